@@ -16,6 +16,7 @@ namespace core {
 class ContentLoader;
 }
 class StoryView;
+class NpcData;
 
 struct LayerOptions {
   std::filesystem::path contentRoot;  // empty: LOOKBOOK_CONTENT, else the built-in content
@@ -33,6 +34,7 @@ class Layer {
   core::ContentLoader& loader();
   ScriptLog& log();
   StoryView& story();
+  NpcData& npc();
 
  private:
   struct Parts;

@@ -3,6 +3,7 @@
 #include <cstdlib>
 
 #include "core/content_loader.hpp"
+#include "lookbook/npc.hpp"
 #include "lookbook/story.hpp"
 
 #ifndef LOOKBOOK_BUILTIN_CONTENT
@@ -15,11 +16,13 @@ struct Layer::Parts {
   explicit Parts(LayerOptions options)
       : log(options.sink ? std::move(options.sink) : standardOutputSink()),
         loader(options.contentRoot.empty() ? defaultContentRoot() : options.contentRoot),
-        story(loader, log) {}
+        story(loader, log),
+        npc(loader, log) {}
 
   ScriptLog log;
   core::ContentLoader loader;
   StoryView story;
+  NpcData npc;
 };
 
 Layer::Layer(LayerOptions options) : parts_(std::make_unique<Parts>(std::move(options))) {}
@@ -29,6 +32,7 @@ const std::filesystem::path& Layer::contentRoot() const { return parts_->loader.
 core::ContentLoader& Layer::loader() { return parts_->loader; }
 ScriptLog& Layer::log() { return parts_->log; }
 StoryView& Layer::story() { return parts_->story; }
+NpcData& Layer::npc() { return parts_->npc; }
 
 std::filesystem::path defaultContentRoot() {
   if (const char* setting = std::getenv("LOOKBOOK_CONTENT"); setting && *setting) return setting;
