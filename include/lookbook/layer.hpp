@@ -17,6 +17,7 @@ class ContentLoader;
 }
 class StoryView;
 class NpcData;
+class OutdoorData;
 
 struct LayerOptions {
   std::filesystem::path contentRoot;  // empty: LOOKBOOK_CONTENT, else the built-in content
@@ -35,6 +36,7 @@ class Layer {
   ScriptLog& log();
   StoryView& story();
   NpcData& npc();
+  OutdoorData& outdoor();
 
  private:
   struct Parts;

@@ -4,6 +4,7 @@
 
 #include "core/content_loader.hpp"
 #include "lookbook/npc.hpp"
+#include "lookbook/outdoor.hpp"
 #include "lookbook/story.hpp"
 
 #ifndef LOOKBOOK_BUILTIN_CONTENT
@@ -17,12 +18,14 @@ struct Layer::Parts {
       : log(options.sink ? std::move(options.sink) : standardOutputSink()),
         loader(options.contentRoot.empty() ? defaultContentRoot() : options.contentRoot),
         story(loader, log),
-        npc(loader, log) {}
+        npc(loader, log),
+        outdoor(loader, log) {}
 
   ScriptLog log;
   core::ContentLoader loader;
   StoryView story;
   NpcData npc;
+  OutdoorData outdoor;
 };
 
 Layer::Layer(LayerOptions options) : parts_(std::make_unique<Parts>(std::move(options))) {}
@@ -33,6 +36,7 @@ core::ContentLoader& Layer::loader() { return parts_->loader; }
 ScriptLog& Layer::log() { return parts_->log; }
 StoryView& Layer::story() { return parts_->story; }
 NpcData& Layer::npc() { return parts_->npc; }
+OutdoorData& Layer::outdoor() { return parts_->outdoor; }
 
 std::filesystem::path defaultContentRoot() {
   if (const char* setting = std::getenv("LOOKBOOK_CONTENT"); setting && *setting) return setting;
