@@ -59,5 +59,7 @@ std::string commandName(std::int64_t commandId);
 
 // The commands.
 int runPlay(const Arguments& arguments);
+int runNpc(const Arguments& arguments);
+int runOuting(const Arguments& arguments);
 
 }  // namespace lookbook::cli

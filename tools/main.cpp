@@ -19,6 +19,8 @@ struct Command {
 
 const Command commands[] = {
     {"play", "play STORY_ID [--format text|jsonl] [--interactive]", lookbook::cli::runPlay},
+    {"npc", "npc lines ID GROUP | npc anchors ID [--format text|json]", lookbook::cli::runNpc},
+    {"outing", "outing KIND [--index N] [--format text|json]", lookbook::cli::runOuting},
 };
 
 void printUsage(std::ostream& out) {
