@@ -2,7 +2,6 @@
 #include <gtest/gtest.h>
 
 #include <map>
-#include <regex>
 #include <set>
 
 #include "core/content_loader.hpp"
@@ -27,6 +26,16 @@ std::vector<Kind> kinds(const OutdoorTables& tables) {
   return {{"normalUiInfo", &tables.normalUiInfo, 34, 23, false},
           {"srareUiInfo", &tables.srareUiInfo, 12, 9, true},
           {"limitUiInfo", &tables.limitUiInfo, 14, 11, false}};
+}
+
+// "<npcid>_<n>_other" with a serial n from 1 upward.
+bool isOutingClip(const std::string& clip, std::int64_t npcid) {
+  const std::string prefix = std::to_string(npcid) + "_";
+  const std::string suffix = "_other";
+  if (!clip.starts_with(prefix) || !clip.ends_with(suffix)) return false;
+  std::string serial = clip.substr(prefix.size(), clip.size() - prefix.size() - suffix.size());
+  return !serial.empty() && serial[0] != '0' &&
+         std::all_of(serial.begin(), serial.end(), [](char c) { return c >= '0' && c <= '9'; });
 }
 
 std::shared_ptr<const OutdoorTables> shippedTables() {
@@ -76,9 +85,7 @@ TEST(OutdoorContent, RecordsNameTheirCharacterLookEmotionAndBackground) {
       EXPECT_GE(place, lastPlace);
       lastPlace = place;
       if (record.soundfile) {
-        EXPECT_TRUE(std::regex_match(
-            *record.soundfile, std::regex(std::to_string(*record.npcid) + "_[1-9][0-9]*_other")))
-            << *record.soundfile;
+        EXPECT_TRUE(isOutingClip(*record.soundfile, *record.npcid)) << *record.soundfile;
       }
     }
   }
