@@ -1,0 +1,33 @@
+# make run   : install what is missing, build, play the opening in the console host
+# make test  : the same set-up, then every test
+# make bench : the benchmarks
+BUILD ?= build
+JOBS ?= $(shell nproc)
+LOOKBOOK = $(BUILD)/lookbook
+
+OPENING = 0_1 0_2 0_3 0_4 0_5 0_5b 0_6
+
+.PHONY: setup build run test bench clean
+
+setup:
+	@scripts/setup.sh
+
+build: setup
+	cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo
+	cmake --build $(BUILD) -j $(JOBS)
+
+run: build
+	@for story in $(OPENING); do \
+	  if [ -f content/serif/serifdata_$$story.json ]; then $(LOOKBOOK) play $$story || exit 1; fi; \
+	done
+	@if [ -f content/world/worldmap.json ]; then $(LOOKBOOK) world; fi
+	@if [ -f content/map/mapdata_100.json ]; then $(LOOKBOOK) map 100 10; fi
+
+test: build
+	cd $(BUILD) && ctest --output-on-failure -j $(JOBS)
+
+bench: build
+	$(BUILD)/lookbook_bench --benchmark_min_time=0.2
+
+clean:
+	rm -rf $(BUILD) build-asan

@@ -1,0 +1,78 @@
+// Enum: the read-only enumeration every vocabulary of the layer is built from.
+//
+// An Enum maps member names to values (a whole number or a text). It is complete when built and
+// never changes: a read of a name it lacks raises "\"NAME\" is undefined enumerator.", any write
+// raises "Enum is read-only.", and building it with a name twice (or a member named `len`)
+// raises "\"NAME\" can not be set.". Each error names the caller's statement as its place.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <map>
+#include <memory>
+#include <source_location>
+#include <string>
+#include <string_view>
+#include <variant>
+#include <vector>
+
+namespace lookbook {
+
+class Enum {
+ public:
+  // A member's value: a plain number or text, with no tie to its enumeration once read.
+  using Value = std::variant<std::int64_t, std::string>;
+
+  // One entry of the table Enum is built from. A numeric key k (counted from 1, as in a list)
+  // or a text key that reads as a number is positional: the member's name is the entry's value
+  // (a text) and its value is k - 1. Any other text key names the member, whose value is the
+  // entry's value as written.
+  struct Entry {
+    Value key;
+    Value value;
+  };
+
+  // Builds from a table of entries, visited in order.
+  static Enum fromEntries(const std::vector<Entry>& entries,
+                          std::source_location caller = std::source_location::current());
+  // Builds from a list of names, numbered 0, 1, 2 ... in list order.
+  static Enum fromList(const std::vector<std::string>& names,
+                       std::source_location caller = std::source_location::current());
+  // Builds from named members with explicit values.
+  static Enum fromNamed(const std::vector<std::pair<std::string, Value>>& members,
+                        std::source_location caller = std::source_location::current());
+
+  Enum(Enum&&) noexcept = default;
+  Enum& operator=(Enum&&) noexcept = default;
+  Enum(const Enum&) = delete;
+  Enum& operator=(const Enum&) = delete;
+
+  // The value of member `name`; raises EnumError for a name that is not a member. Reading the
+  // reserved name "len" is not a member read: use len().
+  const Value& get(std::string_view name,
+                   std::source_location caller = std::source_location::current()) const;
+  // The same, reporting a content place (module, file and key) instead of a source position.
+  const Value& getAt(std::string_view name, const std::string& where) const;
+  // A member whose value is a number; raises EnumError if absent, or if its value is a text.
+  std::int64_t number(std::string_view name,
+                      std::source_location caller = std::source_location::current()) const;
+  std::int64_t numberAt(std::string_view name, const std::string& where) const;
+
+  // The number of members (never counting the reserved `len`).
+  std::size_t len() const noexcept { return store_->size(); }
+
+  // Any write: always raises EnumError "Enum is read-only.", whatever the name and value.
+  [[noreturn]] void set(std::string_view name, const Value& value,
+                        std::source_location caller = std::source_location::current()) const;
+
+ private:
+  using Store = std::map<std::string, Value, std::less<>>;
+  explicit Enum(std::unique_ptr<const Store> store) : store_(std::move(store)) {}
+
+  std::unique_ptr<const Store> store_;
+};
+
+// "file:line" of a source position, as the Enum errors report it.
+std::string describeCaller(const std::source_location& caller);
+
+}  // namespace lookbook

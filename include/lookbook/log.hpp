@@ -1,0 +1,44 @@
+// scriptLog: the layer's one log function. It formats printf-style (%d a whole number, %s a
+// text, %% a percent sign) and writes one line to its sink, standard output by default. There
+// are no levels and no log file.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <initializer_list>
+#include <string>
+#include <string_view>
+#include <variant>
+
+namespace lookbook {
+
+// One argument of scriptLog: a whole number, a number, or a text.
+using LogArg = std::variant<std::int64_t, double, std::string>;
+
+// Receives each formatted line, without its line break.
+using LogSink = std::function<void(std::string_view line)>;
+
+// The sink that writes each line and a line break to standard output.
+LogSink standardOutputSink();
+
+// Formats `format` over `args`. %d takes a whole number, or a text that reads as one; %s takes
+// a text (a number prints in decimal). Arguments beyond the conversions are ignored. A missing
+// argument, or one %d cannot take, raises LogFormatError and nothing is formatted.
+std::string formatLog(std::string_view format, std::initializer_list<LogArg> args);
+
+// The log of one layer: formats, then hands the whole line to the sink.
+class ScriptLog {
+ public:
+  explicit ScriptLog(LogSink sink = standardOutputSink());
+
+  // Formats and writes one line; raises LogFormatError before writing anything.
+  void operator()(std::string_view format, std::initializer_list<LogArg> args = {}) const;
+
+  // Replaces the sink (tests and the console host capture the lines).
+  void setSink(LogSink sink);
+
+ private:
+  LogSink sink_;
+};
+
+}  // namespace lookbook

@@ -1,0 +1,85 @@
+#include "core/content_loader.hpp"
+
+#include <fstream>
+#include <sstream>
+#include <system_error>
+
+#include "lookbook/errors.hpp"
+
+namespace lookbook::core {
+namespace {
+
+bool isSegmentChar(char c) {
+  return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '_';
+}
+
+}  // namespace
+
+ContentLoader::ContentLoader(std::filesystem::path root) : root_(std::move(root)) {}
+
+bool ContentLoader::isModuleName(std::string_view module) {
+  if (module.empty()) return false;
+  bool segmentStart = true;
+  for (char c : module) {
+    if (c == '.') {
+      if (segmentStart) return false;
+      segmentStart = true;
+    } else if (isSegmentChar(c)) {
+      segmentStart = false;
+    } else {
+      return false;
+    }
+  }
+  return !segmentStart;
+}
+
+std::filesystem::path ContentLoader::fileFor(std::string_view module) const {
+  if (!isModuleName(module)) {
+    throw ModuleNotFoundError(std::string(module), "",
+                              "not a module name (segments of letters, digits and '_' only)");
+  }
+  std::filesystem::path file = root_;
+  std::size_t start = 0;
+  while (true) {
+    std::size_t dot = module.find('.', start);
+    std::string segment(module.substr(start, dot - start));
+    if (dot == std::string_view::npos) {
+      file /= segment + ".json";
+      break;
+    }
+    file /= segment;
+    start = dot + 1;
+  }
+  return file;
+}
+
+void ContentLoader::drop(std::string_view module) {
+  if (auto found = cache_.find(module); found != cache_.end()) cache_.erase(found);
+}
+
+bool ContentLoader::isCached(std::string_view module) const { return cache_.contains(module); }
+
+void ContentLoader::parse(std::string_view module,
+                          const std::function<void(const JsonNode&)>& build) {
+  auto file = fileFor(module);
+  ModuleSource source{std::string(module), file.string()};
+  std::error_code ec;
+  if (!std::filesystem::is_regular_file(file, ec)) {
+    throw ModuleNotFoundError(source.module, source.file, "no file " + source.file);
+  }
+  simdjson::padded_string text;
+  if (simdjson::padded_string::load(source.file).get(text) != simdjson::SUCCESS) {
+    throw ModuleNotFoundError(source.module, source.file, "cannot read " + source.file);
+  }
+  simdjson::dom::element root;
+  if (auto error = parser_.parse(text).get(root); error != simdjson::SUCCESS) {
+    std::string_view view(text.data(), text.size());
+    auto offset = locateSyntaxError(view);
+    std::string place = offset ? describeOffset(view, *offset) : "root";
+    throw ContentError(source.module, source.file, place,
+                       std::string("malformed JSON: ") + simdjson::error_message(error));
+  }
+  build(JsonNode(root, source, ""));
+}
+
+}  // namespace lookbook::core

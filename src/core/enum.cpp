@@ -1,0 +1,97 @@
+#include "lookbook/enum.hpp"
+
+#include <charconv>
+#include <optional>
+
+#include "lookbook/errors.hpp"
+
+namespace lookbook {
+namespace {
+
+constexpr std::string_view reservedName = "len";
+
+std::string quoted(std::string_view name) { return "\"" + std::string(name) + "\""; }
+
+// A key that reads as a number: an integer, or a text holding only an integer.
+std::optional<std::int64_t> positionalIndex(const Enum::Value& key) {
+  if (const auto* number = std::get_if<std::int64_t>(&key)) return *number;
+  const auto& text = std::get<std::string>(key);
+  std::int64_t index = 0;
+  auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), index);
+  if (ec != std::errc() || end != text.data() + text.size() || text.empty()) return std::nullopt;
+  return index;
+}
+
+std::string valueAsName(const Enum::Value& value) {
+  if (const auto* text = std::get_if<std::string>(&value)) return *text;
+  return std::to_string(std::get<std::int64_t>(value));
+}
+
+}  // namespace
+
+std::string describeCaller(const std::source_location& caller) {
+  return std::string(caller.file_name()) + ":" + std::to_string(caller.line());
+}
+
+Enum Enum::fromEntries(const std::vector<Entry>& entries, std::source_location caller) {
+  auto store = std::make_unique<Store>();
+  for (const auto& entry : entries) {
+    std::string name;
+    Value value;
+    if (auto index = positionalIndex(entry.key)) {
+      name = valueAsName(entry.value);
+      value = *index - 1;
+    } else {
+      name = std::get<std::string>(entry.key);
+      value = entry.value;
+    }
+    if (name == reservedName || store->contains(name)) {
+      throw EnumError(quoted(name) + " can not be set.", describeCaller(caller));
+    }
+    store->emplace(std::move(name), std::move(value));
+  }
+  return Enum(std::move(store));
+}
+
+Enum Enum::fromList(const std::vector<std::string>& names, std::source_location caller) {
+  std::vector<Entry> entries;
+  entries.reserve(names.size());
+  for (std::size_t k = 0; k < names.size(); ++k) {
+    entries.push_back({static_cast<std::int64_t>(k + 1), names[k]});
+  }
+  return fromEntries(entries, caller);
+}
+
+Enum Enum::fromNamed(const std::vector<std::pair<std::string, Value>>& members,
+                     std::source_location caller) {
+  std::vector<Entry> entries;
+  entries.reserve(members.size());
+  for (const auto& [name, value] : members) entries.push_back({name, value});
+  return fromEntries(entries, caller);
+}
+
+const Enum::Value& Enum::get(std::string_view name, std::source_location caller) const {
+  return getAt(name, describeCaller(caller));
+}
+
+const Enum::Value& Enum::getAt(std::string_view name, const std::string& where) const {
+  auto found = store_->find(name);
+  if (found == store_->end()) throw EnumError(quoted(name) + " is undefined enumerator.", where);
+  return found->second;
+}
+
+std::int64_t Enum::number(std::string_view name, std::source_location caller) const {
+  return numberAt(name, describeCaller(caller));
+}
+
+std::int64_t Enum::numberAt(std::string_view name, const std::string& where) const {
+  const auto& value = getAt(name, where);
+  if (const auto* number = std::get_if<std::int64_t>(&value)) return *number;
+  throw EnumError(quoted(name) + " is not a number.", where);
+}
+
+void Enum::set(std::string_view, const Value&, std::source_location caller) const {
+  throw EnumError("Enum is read-only.", describeCaller(caller));
+}
+
+}  // namespace lookbook

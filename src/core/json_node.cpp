@@ -1,0 +1,270 @@
+#include "core/json_node.hpp"
+
+#include <cctype>
+#include <cmath>
+
+#include "lookbook/errors.hpp"
+
+namespace lookbook::core {
+
+using simdjson::dom::element_type;
+
+JsonNode::JsonNode(simdjson::dom::element element, const ModuleSource& source, std::string path)
+    : element_(element), source_(&source), path_(std::move(path)) {}
+
+std::string JsonNode::where() const {
+  return source_->module + " (" + source_->file + ") at " + (path_.empty() ? "root" : path_);
+}
+
+void JsonNode::fail(const std::string& message) const {
+  throw ContentError(source_->module, source_->file, path_.empty() ? "root" : path_, message);
+}
+
+std::string JsonNode::typeName() const {
+  switch (element_.type()) {
+    case element_type::ARRAY: return "a list";
+    case element_type::OBJECT: return "an object";
+    case element_type::INT64:
+    case element_type::UINT64:
+    case element_type::DOUBLE: return "a number";
+    case element_type::STRING: return "a text";
+    case element_type::BOOL: return "a boolean";
+    case element_type::NULL_VALUE: return "null";
+  }
+  return "a value";
+}
+
+bool JsonNode::isObject() const { return element_.type() == element_type::OBJECT; }
+bool JsonNode::isArray() const { return element_.type() == element_type::ARRAY; }
+bool JsonNode::isString() const { return element_.type() == element_type::STRING; }
+bool JsonNode::isNumber() const {
+  auto type = element_.type();
+  return type == element_type::INT64 || type == element_type::UINT64 ||
+         type == element_type::DOUBLE;
+}
+bool JsonNode::isFractionalForm() const { return element_.type() == element_type::DOUBLE; }
+
+std::string JsonNode::asString() const {
+  if (!isString()) fail("expected a text, found " + typeName());
+  return std::string(std::string_view(element_));
+}
+
+bool JsonNode::asBool() const {
+  if (element_.type() != element_type::BOOL) fail("expected a boolean, found " + typeName());
+  return bool(element_);
+}
+
+std::int64_t JsonNode::asInt() const {
+  switch (element_.type()) {
+    case element_type::INT64: return std::int64_t(element_);
+    case element_type::UINT64: {
+      std::uint64_t value = std::uint64_t(element_);
+      if (value > std::uint64_t(INT64_MAX)) fail("number out of range");
+      return static_cast<std::int64_t>(value);
+    }
+    case element_type::DOUBLE: {
+      double value = double(element_);
+      double integral = 0;
+      if (std::modf(value, &integral) != 0.0 || std::fabs(value) > 9.0e15) {
+        fail("expected a whole number, found " + std::to_string(value));
+      }
+      return static_cast<std::int64_t>(integral);
+    }
+    default: fail("expected a whole number, found " + typeName());
+  }
+}
+
+double JsonNode::asNumber() const {
+  switch (element_.type()) {
+    case element_type::INT64: return double(std::int64_t(element_));
+    case element_type::UINT64: return double(std::uint64_t(element_));
+    case element_type::DOUBLE: return double(element_);
+    default: fail("expected a number, found " + typeName());
+  }
+}
+
+std::optional<JsonNode> JsonNode::field(std::string_view key) const {
+  if (!isObject()) fail("expected an object, found " + typeName());
+  simdjson::dom::element child;
+  if (simdjson::dom::object(element_)[key].get(child) != simdjson::SUCCESS) return std::nullopt;
+  return JsonNode(child, *source_, path_.empty() ? std::string(key) : path_ + "." + std::string(key));
+}
+
+JsonNode JsonNode::require(std::string_view key) const {
+  auto child = field(key);
+  if (!child) fail("missing key \"" + std::string(key) + "\"");
+  return *child;
+}
+
+void JsonNode::expectKeys(std::initializer_list<std::string_view> allowed) const {
+  if (!isObject()) fail("expected an object, found " + typeName());
+  for (auto [key, value] : simdjson::dom::object(element_)) {
+    bool known = false;
+    for (auto name : allowed) known = known || name == key;
+    if (!known) {
+      JsonNode(value, *source_, path_.empty() ? std::string(key) : path_ + "." + std::string(key))
+          .fail("unknown key \"" + std::string(key) + "\"");
+    }
+  }
+}
+
+void JsonNode::forEachMember(
+    const std::function<void(std::string_view, const JsonNode&)>& visit) const {
+  if (!isObject()) fail("expected an object, found " + typeName());
+  for (auto [key, value] : simdjson::dom::object(element_)) {
+    visit(key, JsonNode(value, *source_,
+                        path_.empty() ? std::string(key) : path_ + "." + std::string(key)));
+  }
+}
+
+void JsonNode::forEachElement(const std::function<void(const JsonNode&)>& visit) const {
+  if (!isArray()) fail("expected a list, found " + typeName());
+  std::size_t index = 0;
+  for (auto value : simdjson::dom::array(element_)) {
+    visit(JsonNode(value, *source_, path_ + "[" + std::to_string(index++) + "]"));
+  }
+}
+
+std::size_t JsonNode::arraySize() const {
+  if (!isArray()) fail("expected a list, found " + typeName());
+  return simdjson::dom::array(element_).size();
+}
+
+namespace {
+
+// A small recursive-descent scanner that only finds where a document stops being JSON. It runs
+// on the error path alone, so that a malformed module is reported with its position.
+class SyntaxScanner {
+ public:
+  explicit SyntaxScanner(std::string_view text) : text_(text) {}
+
+  std::optional<std::size_t> firstError() {
+    skipSpace();
+    if (!value(0)) return pos_;
+    skipSpace();
+    if (pos_ != text_.size()) return pos_;
+    return std::nullopt;
+  }
+
+ private:
+  bool value(int depth) {
+    if (depth > 512 || pos_ >= text_.size()) return false;
+    switch (text_[pos_]) {
+      case '{': return object(depth);
+      case '[': return array(depth);
+      case '"': return string();
+      case 't': return literal("true");
+      case 'f': return literal("false");
+      case 'n': return literal("null");
+      default: return number();
+    }
+  }
+  bool object(int depth) {
+    ++pos_;
+    skipSpace();
+    if (peek('}')) return ++pos_, true;
+    while (true) {
+      skipSpace();
+      if (!peek('"') || !string()) return false;
+      skipSpace();
+      if (!peek(':')) return false;
+      ++pos_;
+      skipSpace();
+      if (!value(depth + 1)) return false;
+      skipSpace();
+      if (peek('}')) return ++pos_, true;
+      if (!peek(',')) return false;
+      ++pos_;
+    }
+  }
+  bool array(int depth) {
+    ++pos_;
+    skipSpace();
+    if (peek(']')) return ++pos_, true;
+    while (true) {
+      skipSpace();
+      if (!value(depth + 1)) return false;
+      skipSpace();
+      if (peek(']')) return ++pos_, true;
+      if (!peek(',')) return false;
+      ++pos_;
+    }
+  }
+  bool string() {
+    ++pos_;
+    while (pos_ < text_.size()) {
+      unsigned char c = static_cast<unsigned char>(text_[pos_]);
+      if (c == '"') return ++pos_, true;
+      if (c < 0x20) return false;
+      if (c == '\\') {
+        ++pos_;
+        if (pos_ >= text_.size()) return false;
+        char e = text_[pos_];
+        if (e == 'u') {
+          for (int i = 0; i < 4; ++i) {
+            ++pos_;
+            if (pos_ >= text_.size() || !std::isxdigit(static_cast<unsigned char>(text_[pos_])))
+              return false;
+          }
+        } else if (std::string_view("\"\\/bfnrt").find(e) == std::string_view::npos) {
+          return false;
+        }
+      }
+      ++pos_;
+    }
+    return false;
+  }
+  bool number() {
+    std::size_t start = pos_;
+    if (peek('-')) ++pos_;
+    if (!digits()) return pos_ = start, false;
+    if (peek('.')) {
+      ++pos_;
+      if (!digits()) return false;
+    }
+    if (peek('e') || peek('E')) {
+      ++pos_;
+      if (peek('+') || peek('-')) ++pos_;
+      if (!digits()) return false;
+    }
+    return true;
+  }
+  bool digits() {
+    std::size_t start = pos_;
+    while (pos_ < text_.size() && std::isdigit(static_cast<unsigned char>(text_[pos_]))) ++pos_;
+    return pos_ > start;
+  }
+  bool literal(std::string_view word) {
+    if (text_.substr(pos_, word.size()) != word) return false;
+    pos_ += word.size();
+    return true;
+  }
+  bool peek(char c) const { return pos_ < text_.size() && text_[pos_] == c; }
+  void skipSpace() {
+    while (pos_ < text_.size() && std::string_view(" \t\r\n").find(text_[pos_]) != std::string_view::npos) ++pos_;
+  }
+
+  std::string_view text_;
+  std::size_t pos_ = 0;
+};
+
+}  // namespace
+
+std::optional<std::size_t> locateSyntaxError(std::string_view text) {
+  return SyntaxScanner(text).firstError();
+}
+
+std::string describeOffset(std::string_view text, std::size_t offset) {
+  std::size_t line = 1, column = 1;
+  for (std::size_t i = 0; i < offset && i < text.size(); ++i) {
+    if (text[i] == '\n') {
+      ++line;
+      column = 1;
+    } else {
+      ++column;
+    }
+  }
+  return "line " + std::to_string(line) + ", column " + std::to_string(column);
+}
+
+}  // namespace lookbook::core

@@ -1,0 +1,57 @@
+#include "lookbook/layer.hpp"
+
+#include <cstdlib>
+
+#include "core/content_loader.hpp"
+#include "lookbook/story.hpp"
+
+#ifndef LOOKBOOK_BUILTIN_CONTENT
+#define LOOKBOOK_BUILTIN_CONTENT "content"
+#endif
+
+namespace lookbook {
+
+struct Layer::Parts {
+  explicit Parts(LayerOptions options)
+      : log(options.sink ? std::move(options.sink) : standardOutputSink()),
+        loader(options.contentRoot.empty() ? defaultContentRoot() : options.contentRoot),
+        story(loader, log) {}
+
+  ScriptLog log;
+  core::ContentLoader loader;
+  StoryView story;
+};
+
+Layer::Layer(LayerOptions options) : parts_(std::make_unique<Parts>(std::move(options))) {}
+Layer::~Layer() = default;
+
+const std::filesystem::path& Layer::contentRoot() const { return parts_->loader.root(); }
+core::ContentLoader& Layer::loader() { return parts_->loader; }
+ScriptLog& Layer::log() { return parts_->log; }
+StoryView& Layer::story() { return parts_->story; }
+
+std::filesystem::path defaultContentRoot() {
+  if (const char* setting = std::getenv("LOOKBOOK_CONTENT"); setting && *setting) return setting;
+  return LOOKBOOK_BUILTIN_CONTENT;
+}
+
+namespace {
+std::unique_ptr<Layer>& processLayerSlot() {
+  static std::unique_ptr<Layer> layer;
+  return layer;
+}
+}  // namespace
+
+Layer& processLayer() {
+  auto& slot = processLayerSlot();
+  if (!slot) slot = std::make_unique<Layer>();
+  return *slot;
+}
+
+Layer& resetProcessLayer(LayerOptions options) {
+  auto& slot = processLayerSlot();
+  slot = std::make_unique<Layer>(std::move(options));
+  return *slot;
+}
+
+}  // namespace lookbook

@@ -1,0 +1,142 @@
+#include <cmath>
+#include <set>
+
+#include "core/json_node.hpp"
+#include "lookbook/errors.hpp"
+#include "lookbook/story.hpp"
+
+namespace lookbook {
+namespace {
+
+using core::JsonNode;
+
+template <class T, class Read>
+void readOptional(const JsonNode& group, std::string_view key, std::optional<T>& into, Read read) {
+  if (auto node = group.field(key)) into = read(*node);
+}
+
+auto asText = [](const JsonNode& node) { return node.asString(); };
+auto asWhole = [](const JsonNode& node) { return node.asInt(); };
+auto asNumber = [](const JsonNode& node) { return node.asNumber(); };
+auto asFlag = [](const JsonNode& node) { return node.asBool(); };
+
+StoryDataParam parseData(const JsonNode& node) {
+  node.expectKeys({"text", "file", "afterclose"});
+  StoryDataParam data;
+  readOptional(node, "text", data.text, asText);
+  readOptional(node, "file", data.file, asText);
+  readOptional(node, "afterclose", data.afterclose, asFlag);
+  return data;
+}
+
+StoryCharacterParam parseCharacter(const JsonNode& node) {
+  node.expectKeys({"id", "type", "pos", "name", "namepos", "emotion", "balloon", "itemparts", "scale"});
+  StoryCharacterParam character;
+  readOptional(node, "id", character.id, asWhole);
+  readOptional(node, "type", character.type, asWhole);
+  readOptional(node, "pos", character.pos, asWhole);
+  readOptional(node, "name", character.name, asText);
+  readOptional(node, "namepos", character.namepos, asWhole);
+  readOptional(node, "emotion", character.emotion, asWhole);
+  readOptional(node, "balloon", character.balloon, asWhole);
+  readOptional(node, "itemparts", character.itemparts, asText);
+  readOptional(node, "scale", character.scale, asText);
+  return character;
+}
+
+StoryAnimationParam parseAnimation(const JsonNode& node) {
+  node.expectKeys({"type", "time", "dir", "from", "speedlv"});
+  StoryAnimationParam animation;
+  readOptional(node, "type", animation.type, asWhole);
+  readOptional(node, "time", animation.time, asNumber);
+  readOptional(node, "dir", animation.dir, asText);
+  readOptional(node, "from", animation.from, asText);
+  readOptional(node, "speedlv", animation.speedlv, asText);
+  return animation;
+}
+
+StorySubParam parseSubparameter(const JsonNode& node) {
+  node.expectKeys({"id1", "text1"});
+  StorySubParam sub;
+  readOptional(node, "id1", sub.id1, asWhole);
+  readOptional(node, "text1", sub.text1, asText);
+  return sub;
+}
+
+StoryCommand parseCommand(const JsonNode& node) {
+  node.expectKeys({"command", "data", "character", "animation", "subparameter"});
+  StoryCommand command;
+  command.command = node.require("command").asString();
+  readOptional(node, "data", command.param.data, parseData);
+  readOptional(node, "character", command.param.character, parseCharacter);
+  readOptional(node, "animation", command.param.animation, parseAnimation);
+  readOptional(node, "subparameter", command.param.subparameter, parseSubparameter);
+  return command;
+}
+
+StorySequence parseSequence(const JsonNode& node) {
+  node.expectKeys({"seq", "commands"});
+  StorySequence sequence;
+  JsonNode number = node.require("seq");
+  sequence.number = number.asInt();
+  if (sequence.number < 1) number.fail("a sequence number must be 1 or more");
+  sequence.logText = "seq" + std::to_string(sequence.number) + (number.isFractionalForm() ? ".0" : "");
+  JsonNode commands = node.require("commands");
+  commands.forEachElement([&](const JsonNode& command) { sequence.commands.push_back(parseCommand(command)); });
+  return sequence;
+}
+
+}  // namespace
+
+const StorySequence* StoryScriptData::find(std::int64_t number) const {
+  for (const auto& sequence : sequences) {
+    if (sequence.number == number) return &sequence;
+  }
+  return nullptr;
+}
+
+StoryScriptData parseStoryScript(const JsonNode& root) {
+  root.expectKeys({"sequences"});
+  StoryScriptData script;
+  std::set<std::int64_t> seen;
+  root.require("sequences").forEachElement([&](const JsonNode& node) {
+    auto sequence = parseSequence(node);
+    if (!seen.insert(sequence.number).second) {
+      node.require("seq").fail("sequence " + std::to_string(sequence.number) + " is written twice");
+    }
+    script.sequences.push_back(std::move(sequence));
+  });
+  return script;
+}
+
+StoryScript::StoryScript(std::shared_ptr<const StoryScriptData> data, const ScriptLog& log)
+    : data_(std::move(data)), log_(&log) {}
+
+void StoryScript::initSerifScript(std::shared_ptr<StoryViewObject> storyView) {
+  mStoryView = std::move(storyView);
+}
+
+SequenceFunction StoryScript::getSeqFunc(double seqid) const {
+  double integral = 0;
+  if (!std::isfinite(seqid) || std::modf(seqid, &integral) != 0.0 || integral < 1 ||
+      integral > 9.0e15) {
+    return {};
+  }
+  const StorySequence* sequence = data_->find(static_cast<std::int64_t>(integral));
+  if (sequence == nullptr) return {};
+  // The function holds the script's content alive and reaches the view kept at call time.
+  return [data = data_, sequence, log = log_, view = mStoryView]() {
+    (*log)(sequence->logText);
+    const Enum& ids = storyVocabulary().STORY_COMMANDID;
+    for (std::size_t i = 0; i < sequence->commands.size(); ++i) {
+      const auto& command = sequence->commands[i];
+      std::int64_t id = ids.numberAt(command.command, sequence->logText + " command " + std::to_string(i + 1));
+      if (!view) throw StateError("the story script keeps no story view object", sequence->logText);
+      view->exeStoryCommand(id, command.param);
+    }
+  };
+}
+
+SequenceFunction StoryScript::getSeqFunc(const std::string&) const { return {}; }
+
+}  // namespace lookbook

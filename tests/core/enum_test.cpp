@@ -1,0 +1,98 @@
+#include <gtest/gtest.h>
+
+#include "lookbook/enum.hpp"
+#include "lookbook/errors.hpp"
+
+namespace lookbook {
+namespace {
+
+std::string enumMessage(const std::function<void()>& action) {
+  try {
+    action();
+  } catch (const EnumError& error) {
+    return error.message();
+  }
+  return "(no error)";
+}
+
+TEST(Enum, ListNumbersMembersFromZero) {
+  auto e = Enum::fromList({"NONE", "LEFT", "RIGHT"});
+  EXPECT_EQ(std::get<std::int64_t>(e.get("NONE")), 0);
+  EXPECT_EQ(e.number("LEFT"), 1);
+  EXPECT_EQ(e.number("RIGHT"), 2);
+  EXPECT_EQ(e.len(), 3u);
+}
+
+TEST(Enum, NamedMembersKeepTheirValuesAsWritten) {
+  auto e = Enum::fromNamed({{"EASY", 10}, {"HARD", 20}, {"LABEL", std::string("text")}});
+  EXPECT_EQ(e.number("EASY"), 10);
+  EXPECT_EQ(e.number("HARD"), 20);
+  EXPECT_EQ(std::get<std::string>(e.get("LABEL")), "text");
+}
+
+TEST(Enum, NumericTextKeyIsPositional) {
+  auto e = Enum::fromEntries({{std::string("3"), std::string("X")}, {std::string("NAME"), 7}});
+  EXPECT_EQ(e.number("X"), 2);
+  EXPECT_EQ(e.number("NAME"), 7);
+  EXPECT_EQ(e.len(), 2u);
+}
+
+TEST(Enum, ConstructionFailsOnADuplicateOrReservedName) {
+  struct Case {
+    const char* what;
+    std::vector<Enum::Entry> entries;
+    const char* message;
+  };
+  const std::vector<Case> cases = {
+      {"a list naming one member twice", {{1, std::string("A")}, {2, std::string("A")}}, "\"A\" can not be set."},
+      {"a list and a named entry for one name", {{1, std::string("B")}, {std::string("B"), 5}}, "\"B\" can not be set."},
+      {"a member named len", {{std::string("len"), 1}}, "\"len\" can not be set."},
+      {"len in a list", {{1, std::string("len")}}, "\"len\" can not be set."},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(enumMessage([&] { Enum::fromEntries(c.entries); }), c.message) << c.what;
+  }
+}
+
+TEST(Enum, ReadsOfUndefinedNamesRaise) {
+  auto empty = Enum::fromEntries({});
+  EXPECT_EQ(empty.len(), 0u);
+  EXPECT_EQ(enumMessage([&] { empty.get("FOO"); }), "\"FOO\" is undefined enumerator.");
+  auto e = Enum::fromList({"NONE"});
+  EXPECT_EQ(enumMessage([&] { e.get("len"); }), "\"len\" is undefined enumerator.");
+  EXPECT_EQ(enumMessage([&] { e.number("none"); }), "\"none\" is undefined enumerator.");
+}
+
+TEST(Enum, EveryWriteRaisesReadOnly) {
+  auto e = Enum::fromList({"NONE", "LEFT"});
+  EXPECT_EQ(enumMessage([&] { e.set("LEFT", 1); }), "Enum is read-only.");
+  EXPECT_EQ(enumMessage([&] { e.set("NEW", std::string("x")); }), "Enum is read-only.");
+  EXPECT_EQ(e.number("LEFT"), 1);
+  EXPECT_EQ(e.len(), 2u);
+}
+
+TEST(Enum, ErrorsNameTheCallersStatement) {
+  auto e = Enum::fromList({"NONE"});
+  try {
+    e.get("MISSING");
+    FAIL();
+  } catch (const EnumError& error) {
+    EXPECT_NE(error.where().find("enum_test.cpp"), std::string::npos) << error.where();
+    EXPECT_NE(std::string(error.what()).find("\"MISSING\" is undefined enumerator."), std::string::npos);
+  }
+  try {
+    e.getAt("MISSING", "map.mapdata_1 (map/mapdata_1.json) at eventPoints[0]");
+    FAIL();
+  } catch (const EnumError& error) {
+    EXPECT_EQ(error.where(), "map.mapdata_1 (map/mapdata_1.json) at eventPoints[0]");
+  }
+}
+
+TEST(Enum, MembersOfDifferentEnumerationsWithEqualValuesCompareEqual) {
+  auto location = Enum::fromList({"NONE", "LEFT"});
+  auto emotion = Enum::fromNamed({{"NORMAL1", 1}});
+  EXPECT_EQ(location.get("LEFT"), emotion.get("NORMAL1"));
+}
+
+}  // namespace
+}  // namespace lookbook

@@ -1,0 +1,152 @@
+#include <gtest/gtest.h>
+
+#include "lookbook/errors.hpp"
+#include "lookbook/story.hpp"
+#include "support/recording_host.hpp"
+
+namespace lookbook {
+namespace {
+
+using testing::HostEvent;
+using testing::RecordingLayer;
+using testing::RecordingView;
+
+std::vector<std::string> kinds(const std::vector<HostEvent>& events) {
+  std::vector<std::string> out;
+  for (const auto& e : events) out.push_back(e.kind == "log" ? e.text : e.kind);
+  return out;
+}
+
+std::shared_ptr<RecordingView> viewFor(RecordingLayer& host, const std::string& id) {
+  return std::make_shared<RecordingView>(std::vector<std::string>{id}, &host.events);
+}
+
+TEST(StoryPlayer, PlaysThreeSequencesThenFinishes) {
+  RecordingLayer host(testing::fixtureRoot());
+  auto& story = host.layer.story();
+  story.enter(viewFor(host, "three"));
+  story.finishSequence(LogArg{std::int64_t{1}});
+  story.finishSequence(LogArg{std::int64_t{2}});
+  story.finishSequence(LogArg{std::int64_t{3}});
+  EXPECT_EQ(kinds(host.events),
+            (std::vector<std::string>{"StoryView_enter()", "getIDs", "openSequence", "seq1.0", "command",
+                                      "command", "closeSequence", "StoryView_finishSequence() 1",
+                                      "openSequence", "seq2.0", "command", "closeSequence",
+                                      "StoryView_finishSequence() 2", "openSequence", "seq3.0", "command",
+                                      "closeSequence", "StoryView_finishSequence() 3", "finishStory"}));
+  EXPECT_EQ(story.currentModule(), "serif.serifdata_three");
+}
+
+TEST(StoryPlayer, AScriptWithoutSequenceOneFinishesAtOnce) {
+  RecordingLayer host(testing::fixtureRoot());
+  host.layer.story().enter(viewFor(host, "no_first"));
+  EXPECT_EQ(kinds(host.events), (std::vector<std::string>{"StoryView_enter()", "getIDs", "finishStory"}));
+}
+
+TEST(StoryPlayer, AStoryEndsAtTheFirstGap) {
+  auto played = testing::playStory(testing::fixtureRoot(), "gap_after_30");
+  EXPECT_EQ(played.sequences.size(), 30u);
+  EXPECT_EQ(played.logs.back(), "StoryView_finishSequence() 30");
+  EXPECT_EQ(played.events.back().kind, "finishStory");
+}
+
+TEST(StoryPlayer, LogsSequenceNumbersAsTheScriptWritesThem) {
+  auto fractional = testing::playStory(testing::fixtureRoot(), "three");
+  auto plain = testing::playStory(testing::fixtureRoot(), "plain_numbers");
+  EXPECT_EQ(fractional.logs[1], "seq1.0");
+  EXPECT_EQ(plain.logs[1], "seq1");
+  EXPECT_EQ(plain.logs[3], "seq2");
+  ASSERT_EQ(plain.sequences[1].size(), 1u);
+  EXPECT_EQ(plain.sequences[1][0].param, StoryCommandParam{}) << "DELAY reaches the host as an empty record";
+}
+
+TEST(StoryPlayer, GetSeqFuncMatchesWholeNumbersByValueOnly) {
+  auto data = std::make_shared<StoryScriptData>();
+  data->sequences.push_back({1, "seq1.0", {}});
+  ScriptLog log([](std::string_view) {});
+  StoryScript script(data, log);
+  EXPECT_TRUE(script.getSeqFunc(1.0));
+  for (double other : {0.0, -1.0, 1.5, 2.0}) EXPECT_FALSE(script.getSeqFunc(other)) << other;
+  EXPECT_FALSE(script.getSeqFunc(std::string("1")));
+}
+
+TEST(StoryPlayer, ABadCommandNameStopsItsSequenceMidway) {
+  RecordingLayer host(testing::fixtureRoot());
+  auto& story = host.layer.story();
+  story.enter(viewFor(host, "bad_command_mid"));
+  host.events.clear();
+  try {
+    story.finishSequence(LogArg{std::int64_t{1}});
+    FAIL();
+  } catch (const EnumError& error) {
+    EXPECT_EQ(error.message(), "\"RVT_DETACH\" is undefined enumerator.");
+  }
+  EXPECT_EQ(kinds(host.events), (std::vector<std::string>{"StoryView_finishSequence() 1", "openSequence",
+                                                           "seq2.0", "command"}))
+      << "the command before the fault reached the host; no closeSequence";
+  EXPECT_EQ(story.currentSequence(), 2);
+  host.events.clear();
+  story.finishSequence(LogArg{std::int64_t{2}});
+  EXPECT_EQ(kinds(host.events)[2], "seq3.0");
+}
+
+TEST(StoryPlayer, AnAbsentStoryLeavesThePreviousOneCurrent) {
+  RecordingLayer host(testing::fixtureRoot());
+  auto& story = host.layer.story();
+  auto first = viewFor(host, "three");
+  story.enter(first);
+  EXPECT_THROW(story.enter(viewFor(host, "no_such_story")), ModuleNotFoundError);
+  EXPECT_THROW(story.enter(viewFor(host, "../serif/serifdata_three")), ModuleNotFoundError);
+  EXPECT_EQ(story.currentModule(), "serif.serifdata_three");
+  EXPECT_EQ(story.currentSequence(), 1);
+  host.events.clear();
+  story.finishSequence(LogArg{std::int64_t{1}});
+  EXPECT_EQ(kinds(host.events)[2], "seq2.0");
+}
+
+TEST(StoryPlayer, EveryEnterPlaysFromSequenceOneOfAFreshScript) {
+  RecordingLayer host(testing::fixtureRoot());
+  auto& story = host.layer.story();
+  story.enter(viewFor(host, "three"));
+  story.finishSequence(LogArg{std::int64_t{1}});
+  story.enter(viewFor(host, "three"));
+  EXPECT_EQ(story.currentSequence(), 1);
+  story.enter(viewFor(host, "plain_numbers"));
+  EXPECT_EQ(host.events.back().kind, "closeSequence");
+  EXPECT_EQ(story.currentSequence(), 1);
+}
+
+TEST(StoryPlayer, FinishSequenceArgumentsAreOnlyLogged) {
+  RecordingLayer host(testing::fixtureRoot());
+  auto& story = host.layer.story();
+  EXPECT_THROW(story.finishSequence(LogArg{std::int64_t{1}}), StateError) << "no story entered yet";
+  story.enter(viewFor(host, "three"));
+  story.exit();
+  story.finishSequence(LogArg{std::int64_t{7}});
+  EXPECT_EQ(story.currentSequence(), 2) << "7 plays no part in which sequence comes next";
+  EXPECT_THROW(story.finishSequence(std::nullopt), LogFormatError);
+  EXPECT_THROW(story.finishSequence(LogArg{std::string("seven")}), LogFormatError);
+  EXPECT_EQ(story.currentSequence(), 2);
+  story.finishSequence(LogArg{std::string("2")});
+  EXPECT_EQ(story.currentSequence(), 3);
+}
+
+TEST(StoryPlayer, AViewWithoutAStoryIdChangesNothing) {
+  RecordingLayer host(testing::fixtureRoot());
+  auto& story = host.layer.story();
+  story.enter(viewFor(host, "three"));
+  auto silent = std::make_shared<RecordingView>(std::vector<std::string>{});
+  EXPECT_THROW(story.enter(silent), StateError);
+  EXPECT_EQ(story.currentModule(), "serif.serifdata_three");
+}
+
+TEST(StoryPlayer, EachRunBuildsDistinctRecordsWithEqualContents) {
+  auto a = testing::playStory(testing::fixtureRoot(), "three");
+  auto b = testing::playStory(testing::fixtureRoot(), "three");
+  ASSERT_EQ(a.sequences[1].size(), 1u);
+  EXPECT_EQ(a.sequences[1][0].param, b.sequences[1][0].param);
+  EXPECT_NE(&a.sequences[1][0].param, &b.sequences[1][0].param);
+}
+
+}  // namespace
+}  // namespace lookbook

@@ -1,0 +1,63 @@
+// The console host: shared pieces of the `lookbook` commands.
+#pragma once
+
+#include <nlohmann/json.hpp>
+
+#include <optional>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+#include "lookbook/story.hpp"
+
+namespace lookbook::cli {
+
+using Json = nlohmann::ordered_json;
+
+// Bad usage: the program prints the usage text and exits with status 2.
+class UsageError : public std::runtime_error {
+ public:
+  using std::runtime_error::runtime_error;
+};
+
+// A plain refusal that is not the layer's error (a difficulty the map lacks, say): one line on
+// standard error, exit status 1.
+class CommandError : public std::runtime_error {
+ public:
+  using std::runtime_error::runtime_error;
+};
+
+enum class Format { Text, Json, Jsonl };
+
+struct Arguments {
+  std::vector<std::string> positional;
+  Format format = Format::Text;
+  bool formatGiven = false;
+  bool interactive = false;
+  std::optional<std::string> content;
+  std::optional<long long> index;
+};
+
+// Parses the words after the command name: positionals and the options
+// --format text|json|jsonl, --content DIR, --interactive, --index N.
+Arguments parseArguments(const std::vector<std::string>& words);
+
+// A whole number argument, or a UsageError naming what it should be.
+long long wholeNumber(const std::string& word, const std::string& what);
+
+// Makes the process-wide layer anew for a command: its content root from --content and its log
+// lines to `sink`.
+void startLayer(const Arguments& arguments, LogSink sink);
+
+// The sink that writes log lines to standard error (used where standard output is JSON).
+LogSink standardErrorSink();
+
+// A story command's parameter record with exactly its present groups and keys.
+Json toJson(const StoryCommandParam& param);
+// The member name of a command id, or "" for an id STORY_COMMANDID lacks.
+std::string commandName(std::int64_t commandId);
+
+// The commands.
+int runPlay(const Arguments& arguments);
+
+}  // namespace lookbook::cli
