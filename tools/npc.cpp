@@ -97,10 +97,11 @@ int runNpc(const Arguments& arguments) {
     throw UsageError("npc takes no --interactive or --index");
   if (words.empty()) throw UsageError("npc takes 'lines ID GROUP' or 'anchors ID'");
   bool json = arguments.format == Format::Json;
+  // Log lines go to standard output beside the text, to standard error beside a JSON document.
   if (words[0] == "lines") {
     if (words.size() != 3) throw UsageError("npc lines takes a character id and a line group");
     long long npcid = wholeNumber(words[1], "the character id");
-    startLayer(arguments, standardErrorSink());
+    startLayer(arguments, json ? standardErrorSink() : standardOutputSink());
     auto list = NpcData_getSerifDataWithGroup(npcid, words[2]);
     if (json)
       std::cout << toJson(*list).dump(2) << '\n';
@@ -111,7 +112,7 @@ int runNpc(const Arguments& arguments) {
   if (words[0] == "anchors") {
     if (words.size() != 2) throw UsageError("npc anchors takes a character id");
     long long npcid = wholeNumber(words[1], "the character id");
-    startLayer(arguments, standardErrorSink());
+    startLayer(arguments, json ? standardErrorSink() : standardOutputSink());
     auto offset = NpcData_getOffsetData(npcid);
     if (json)
       std::cout << toJson(*offset).dump(2) << '\n';

@@ -47,7 +47,9 @@ int runOuting(const Arguments& arguments) {
   if (arguments.format == Format::Jsonl) throw UsageError("outing prints text or json");
   if (arguments.interactive) throw UsageError("outing takes no --interactive");
   long long kind = wholeNumber(arguments.positional.front(), "the result kind");
-  startLayer(arguments, standardErrorSink());
+  bool json = arguments.format == Format::Json;
+  // Log lines go to standard output beside the text, to standard error beside a JSON document.
+  startLayer(arguments, json ? standardErrorSink() : standardOutputSink());
   auto record = arguments.index ? OutdoorData_testGetResultUiData(kind, *arguments.index)
                                 : OutdoorData_getResultUiData(kind);
   if (arguments.format == Format::Json)

@@ -16,6 +16,8 @@ namespace core {
 class ContentLoader;
 }
 class StoryView;
+class MapView;
+class WorldMapView;
 class NpcData;
 class OutdoorData;
 
@@ -35,6 +37,8 @@ class Layer {
   core::ContentLoader& loader();
   ScriptLog& log();
   StoryView& story();
+  MapView& map();
+  WorldMapView& worldMap();
   NpcData& npc();
   OutdoorData& outdoor();
 

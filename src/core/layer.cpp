@@ -3,9 +3,11 @@
 #include <cstdlib>
 
 #include "core/content_loader.hpp"
+#include "lookbook/map.hpp"
 #include "lookbook/npc.hpp"
 #include "lookbook/outdoor.hpp"
 #include "lookbook/story.hpp"
+#include "lookbook/world_map.hpp"
 
 #ifndef LOOKBOOK_BUILTIN_CONTENT
 #define LOOKBOOK_BUILTIN_CONTENT "content"
@@ -18,12 +20,16 @@ struct Layer::Parts {
       : log(options.sink ? std::move(options.sink) : standardOutputSink()),
         loader(options.contentRoot.empty() ? defaultContentRoot() : options.contentRoot),
         story(loader, log),
+        map(loader, log),
+        worldMap(loader, log),
         npc(loader, log),
         outdoor(loader, log) {}
 
   ScriptLog log;
   core::ContentLoader loader;
   StoryView story;
+  MapView map;
+  WorldMapView worldMap;
   NpcData npc;
   OutdoorData outdoor;
 };
@@ -35,6 +41,8 @@ const std::filesystem::path& Layer::contentRoot() const { return parts_->loader.
 core::ContentLoader& Layer::loader() { return parts_->loader; }
 ScriptLog& Layer::log() { return parts_->log; }
 StoryView& Layer::story() { return parts_->story; }
+MapView& Layer::map() { return parts_->map; }
+WorldMapView& Layer::worldMap() { return parts_->worldMap; }
 NpcData& Layer::npc() { return parts_->npc; }
 OutdoorData& Layer::outdoor() { return parts_->outdoor; }
 
