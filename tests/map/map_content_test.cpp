@@ -69,6 +69,14 @@ std::ptrdiff_t indexOf(const MapInfo& record, std::int64_t id) {
   return found == ids.end() ? -1 : found - ids.begin();
 }
 
+// The story a stage plays after its won battle: the before-battle story id followed by "b"
+// ("1_3" and "1_3b"), except that a special episode puts the "b" before its "sp" ("1_2sp" and
+// "1_2bsp").
+std::string afterBattleStory(const std::string& before) {
+  if (before.ends_with("sp")) return before.substr(0, before.size() - 2) + "bsp";
+  return before + "b";
+}
+
 bool lists(const MapInfo& record, std::int64_t from, std::int64_t to) {
   auto at = indexOf(record, from);
   if (at < 0) return false;
@@ -243,7 +251,7 @@ TEST(MapContent, EveryStageHasItsThreeSteps) {
       EXPECT_EQ(before.condition, std::nullopt);
       EXPECT_EQ(battle.condition, std::nullopt);
       ASSERT_TRUE(before.storyInfo && after.storyInfo && battle.battleInfo);
-      EXPECT_EQ(after.storyInfo->fid, before.storyInfo->fid + "b");
+      EXPECT_EQ(after.storyInfo->fid, afterBattleStory(before.storyInfo->fid));
       ASSERT_TRUE(after.condition);
       ASSERT_EQ(after.condition->size(), 1u);
       EXPECT_EQ((*after.condition)[0].type, conditions.number("BATTLE_RESULT"));
