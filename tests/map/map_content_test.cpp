@@ -7,6 +7,7 @@
 #include <map>
 #include <regex>
 #include <set>
+#include <string>
 
 #include "core/content_loader.hpp"
 #include "lookbook/errors.hpp"
@@ -67,6 +68,13 @@ std::ptrdiff_t indexOf(const MapInfo& record, std::int64_t id) {
   auto ids = pointIds(record);
   auto found = std::find(ids.begin(), ids.end(), id);
   return found == ids.end() ? -1 : found - ids.begin();
+}
+
+// The story played after a won battle: "1_1" is followed by "1_1b", a special episode's "1_2sp"
+// by "1_2bsp" (the "b" goes before the "sp").
+std::string afterBattleStory(const std::string& before) {
+  if (before.ends_with("sp")) return before.substr(0, before.size() - 2) + "bsp";
+  return before + "b";
 }
 
 bool lists(const MapInfo& record, std::int64_t from, std::int64_t to) {
@@ -243,7 +251,7 @@ TEST(MapContent, EveryStageHasItsThreeSteps) {
       EXPECT_EQ(before.condition, std::nullopt);
       EXPECT_EQ(battle.condition, std::nullopt);
       ASSERT_TRUE(before.storyInfo && after.storyInfo && battle.battleInfo);
-      EXPECT_EQ(after.storyInfo->fid, before.storyInfo->fid + "b");
+      EXPECT_EQ(after.storyInfo->fid, afterBattleStory(before.storyInfo->fid));
       ASSERT_TRUE(after.condition);
       ASSERT_EQ(after.condition->size(), 1u);
       EXPECT_EQ((*after.condition)[0].type, conditions.number("BATTLE_RESULT"));
