@@ -8,6 +8,7 @@
 #include <ostream>
 #include <regex>
 #include <set>
+#include <string>
 
 #include "core/content_loader.hpp"
 #include "lookbook/errors.hpp"
