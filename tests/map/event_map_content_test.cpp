@@ -227,10 +227,41 @@ TEST(EventMaps, PathsJoinNeighboursWithTheSameDotsOnBothRecords) {
 
 // --- The stages --------------------------------------------------------------------------------
 
-// True if the UTF-8 text holds a kana or a kanji.
+// The code points of a UTF-8 text; a malformed sequence reads as U+FFFD.
+std::vector<char32_t> codePoints(const std::string& text) {
+  std::vector<char32_t> out;
+  for (std::size_t i = 0; i < text.size();) {
+    auto lead = static_cast<unsigned char>(text[i]);
+    std::size_t length = lead < 0x80         ? 1
+                         : lead >> 5 == 0x6  ? 2
+                         : lead >> 4 == 0xE  ? 3
+                         : lead >> 3 == 0x1E ? 4
+                                             : 0;
+    if (length == 0 || i + length > text.size()) {
+      out.push_back(U'\uFFFD');
+      ++i;
+      continue;
+    }
+    char32_t point = length == 1 ? lead : lead & (0x7F >> length);
+    for (std::size_t k = 1; k < length; ++k) {
+      point = (point << 6) | (static_cast<unsigned char>(text[i + k]) & 0x3F);
+    }
+    out.push_back(point);
+    i += length;
+  }
+  return out;
+}
+
+bool isKana(char32_t point) { return point >= U'\u3041' && point <= U'\u30FF'; }
+bool isKanji(char32_t point) {
+  return (point >= U'\u4E00' && point <= U'\u9FFF') || point == U'\u3005';  // and the repeat mark
+}
+
+// True if the text holds a kana or a kanji.
 bool hasJapanese(const std::string& text) {
-  static const std::regex japanese("[\\xE3-\\xE9][\\x80-\\xBF][\\x80-\\xBF]");
-  return std::regex_search(text, japanese);
+  auto points = codePoints(text);
+  return std::any_of(points.begin(), points.end(),
+                     [](char32_t point) { return isKana(point) || isKanji(point); });
 }
 
 TEST(EventMaps, StagesAreNamedAfterTheirEventAndPoint) {
@@ -295,10 +326,10 @@ TEST(EventMaps, VoiceClipsAndTopRivalsAreOfTheirForm) {
 
 // --- Names across maps -------------------------------------------------------------------------
 
-// True if the UTF-8 text is made of kanji alone (CJK unified ideographs and the repeat mark).
+// True if the text is made of kanji alone: a name such as a full name, not a persona in kana.
 bool isKanjiName(const std::string& text) {
-  static const std::regex kanji("(?:[\\xE4-\\xE9][\\x80-\\xBF][\\x80-\\xBF]|\\xE3\\x80\\x85)+");
-  return std::regex_match(text, kanji);
+  auto points = codePoints(text);
+  return !points.empty() && std::all_of(points.begin(), points.end(), isKanji);
 }
 
 TEST(EventMaps, EachOfTheMainCastHasOneFullNameInEveryMap) {
