@@ -59,5 +59,8 @@ std::string commandName(std::int64_t commandId);
 
 // The commands.
 int runPlay(const Arguments& arguments);
+int runWorld(const Arguments& arguments);
+int runMap(const Arguments& arguments);
+int runStage(const Arguments& arguments);
 
 }  // namespace lookbook::cli

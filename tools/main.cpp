@@ -19,6 +19,9 @@ struct Command {
 
 const Command commands[] = {
     {"play", "play STORY_ID [--format text|jsonl] [--interactive]", lookbook::cli::runPlay},
+    {"world", "world [--format text|json]", lookbook::cli::runWorld},
+    {"map", "map CHAPTER DIFFICULTY [--format text|json]", lookbook::cli::runMap},
+    {"stage", "stage CHAPTER STAGE DIFFICULTY [--format text|json]", lookbook::cli::runStage},
 };
 
 void printUsage(std::ostream& out) {

@@ -16,6 +16,8 @@ namespace core {
 class ContentLoader;
 }
 class StoryView;
+class MapView;
+class WorldMapView;
 
 struct LayerOptions {
   std::filesystem::path contentRoot;  // empty: LOOKBOOK_CONTENT, else the built-in content
@@ -33,6 +35,8 @@ class Layer {
   core::ContentLoader& loader();
   ScriptLog& log();
   StoryView& story();
+  MapView& map();
+  WorldMapView& worldMap();
 
  private:
   struct Parts;

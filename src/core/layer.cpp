@@ -3,7 +3,9 @@
 #include <cstdlib>
 
 #include "core/content_loader.hpp"
+#include "lookbook/map.hpp"
 #include "lookbook/story.hpp"
+#include "lookbook/world_map.hpp"
 
 #ifndef LOOKBOOK_BUILTIN_CONTENT
 #define LOOKBOOK_BUILTIN_CONTENT "content"
@@ -15,11 +17,15 @@ struct Layer::Parts {
   explicit Parts(LayerOptions options)
       : log(options.sink ? std::move(options.sink) : standardOutputSink()),
         loader(options.contentRoot.empty() ? defaultContentRoot() : options.contentRoot),
-        story(loader, log) {}
+        story(loader, log),
+        map(loader, log),
+        worldMap(loader, log) {}
 
   ScriptLog log;
   core::ContentLoader loader;
   StoryView story;
+  MapView map;
+  WorldMapView worldMap;
 };
 
 Layer::Layer(LayerOptions options) : parts_(std::make_unique<Parts>(std::move(options))) {}
@@ -29,6 +35,8 @@ const std::filesystem::path& Layer::contentRoot() const { return parts_->loader.
 core::ContentLoader& Layer::loader() { return parts_->loader; }
 ScriptLog& Layer::log() { return parts_->log; }
 StoryView& Layer::story() { return parts_->story; }
+MapView& Layer::map() { return parts_->map; }
+WorldMapView& Layer::worldMap() { return parts_->worldMap; }
 
 std::filesystem::path defaultContentRoot() {
   if (const char* setting = std::getenv("LOOKBOOK_CONTENT"); setting && *setting) return setting;

@@ -1,0 +1,144 @@
+// The map records and the map data module that holds them.
+//
+// A map data module ("map.mapdata_<chapterid>") holds one MapInfo per difficulty and one
+// StageInfo per stage id. Records are built once per load and handed out by shared pointer,
+// never copied: two keys that share a record (the prologue's two difficulties, a HARD stage id
+// and its EASY twin) hand out the very same object, and a record the host keeps stays valid
+// after the module that built it is dropped. Optional keys are std::optional: absent, empty
+// and present stay three different things.
+#pragma once
+
+#include <cstdint>
+#include <map>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "lookbook/point.hpp"
+
+namespace lookbook {
+
+namespace core {
+class JsonNode;
+}
+
+// One point of a map record.
+struct EventPoint {
+  std::int64_t id = 0;                // the stage id of the point, the key of its stage record
+  Point pos;                          // its place on the map image
+  std::vector<std::int64_t> nextIDs;  // the linked points, all of the same map record
+  std::optional<bool> eventfirst;     // where present, true: the first point of an event line
+};
+
+// The dotted path between two linked points.
+struct WayPath {
+  std::int64_t eid1 = 0;      // the end that stands first in eventPoints
+  std::int64_t eid2 = 0;      // the other end
+  std::vector<Point> points;  // 0 to 7 dots, from the eid1 end, the ends not included
+  std::int64_t type = 0;      // DOT_TYPE value
+};
+
+// The map record of one map and one difficulty.
+struct MapInfo {
+  std::int64_t chapterID = 0;
+  std::string file;  // the map's background image
+  std::string title;
+  std::string bgm;                                      // music id of the map screen
+  std::optional<std::vector<std::string>> open_serifs;  // voice clips; event maps only
+  std::optional<std::vector<std::string>> fixedTopNpc;  // "<character id>_<look>"; event maps only
+  std::vector<EventPoint> eventPoints;
+  std::vector<WayPath> wayPoints;
+};
+
+// The texts of a stage.
+struct DisplayPrm {
+  std::string title;                     // the title of the map the stage belongs to
+  std::string subtitle;                  // stage number and episode title
+  std::optional<std::string> stagename;  // a short stage label; absent in the prologue
+};
+
+// The story a story step plays.
+struct StoryInfo {
+  std::string fid;  // story id
+};
+
+// The battle of a stage.
+struct BattleInfo {
+  std::string bgfile;  // the battle background image
+  std::int64_t rivalID = 0;
+  std::int64_t rivalType = 0;  // the rival's look
+  std::string rivalName;       // the name shown for the rival in this stage
+  std::string hintserif;       // the battle hint, with one colour tag span
+};
+
+// A condition under which a step is played.
+struct SeqCondition {
+  std::int64_t type = 0;  // SQ_COND_TYPE value
+  std::int64_t prm = 0;   // for BATTLE_RESULT: 1 the battle was won, 0 it was lost
+};
+
+// One step of a stage.
+struct StageSeq {
+  std::int64_t id = 0;                   // step number
+  std::int64_t seqtype = 0;              // SQ_TYPE value
+  std::optional<StoryInfo> storyInfo;    // story steps only
+  std::optional<BattleInfo> battleInfo;  // battle steps only
+  std::optional<std::vector<SeqCondition>> condition;
+};
+
+// The versus mode's hint of a stage.
+struct PvpPrm {
+  std::string hintserif;  // a plain theme hint, without mark-up
+};
+
+// The stage record of one event point.
+struct StageInfo {
+  DisplayPrm displayprm;
+  std::vector<StageSeq> seqs;  // the steps in the order the host plays them
+  std::optional<PvpPrm> pvpprm;
+  // Not in the data: the map screen writes the difficulty code of each request here before it
+  // hands the record out. It is the one field ever written after the build, through a record
+  // that is otherwise read-only; an EASY id and its HARD twin share it.
+  mutable std::optional<std::int64_t> difficulty;
+};
+
+// The module constants of the stage id scheme, as the module writes them (each may be absent).
+struct MapOffsets {
+  std::optional<std::int64_t> E_OFFSET_N;
+  std::optional<std::int64_t> E_OFFSET_S;
+  std::optional<std::int64_t> H_OFFSET_N;
+};
+
+// One loaded map data module: its two tables and their accessors. It holds no other state.
+class MapData {
+ public:
+  using MapTable = std::map<std::int64_t, std::shared_ptr<const MapInfo>>;
+  using StageTable = std::map<std::int64_t, std::shared_ptr<const StageInfo>>;
+
+  MapData(MapTable mapinfo, StageTable stageinfo, MapOffsets offsets);
+
+  // The module's own map record for a difficulty code, or nothing (null) for a code it does
+  // not hold. Raises nothing.
+  std::shared_ptr<const MapInfo> getMapInfo(std::int64_t difficulty) const;
+  // The module's own stage record for a stage id, or nothing (null) for an id it does not
+  // hold. A HARD id gives the very record of its EASY twin. Raises nothing.
+  std::shared_ptr<const StageInfo> getStageInfo(std::int64_t eid) const;
+
+  // The two tables: map records by difficulty code, stage records by stage id.
+  const MapTable& mapinfo() const noexcept { return mapinfo_; }
+  const StageTable& stageinfo() const noexcept { return stageinfo_; }
+  const MapOffsets& offsets() const noexcept { return offsets_; }
+
+ private:
+  MapTable mapinfo_;
+  StageTable stageinfo_;
+  MapOffsets offsets_;
+};
+
+// Builds a map data module from its document (format: docs/map-format.md). Enumeration members
+// written by name are resolved here: a name the enumeration lacks raises EnumError at the
+// module, file and key; any other fault of shape raises ContentError.
+MapData parseMapData(const core::JsonNode& root);
+
+}  // namespace lookbook

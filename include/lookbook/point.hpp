@@ -1,0 +1,15 @@
+// A 2D position in the host's layout units: an event point or a path dot on a map image, a
+// place on the world map. Origin, direction and scale are the host's.
+#pragma once
+
+#include <cstdint>
+
+namespace lookbook {
+
+struct Point {
+  std::int64_t x = 0;
+  std::int64_t y = 0;
+  bool operator==(const Point&) const = default;
+};
+
+}  // namespace lookbook

@@ -1,0 +1,73 @@
+// The world map screen's bridge: the world map table, one entry per chapter and event map.
+//
+// The table is content ("world.worldmap", format: docs/map-format.md), built on the first
+// WorldMapView_getWorldMapInfo and then handed out as the very same table on every call, for
+// the life of the layer; the layer never changes it. The host owns nothing of it but may keep
+// the pointer as long as it likes.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "lookbook/log.hpp"
+#include "lookbook/point.hpp"
+
+namespace lookbook {
+
+namespace core {
+class ContentLoader;
+class JsonNode;
+}  // namespace core
+
+// One entry of the world map.
+struct WorldMapEntry {
+  std::int64_t chapterID = 0;  // the chapter id the host passes to MapView (101, not 1)
+  std::string subtitle;        // a short label above the title
+  std::string title;           // the name of the chapter's land or of the event
+  Point pos;                   // the entry's place on the world map
+  bool forcedisplay = false;   // true for the chapters, false for the events
+};
+
+// The world map table.
+struct WorldMapInfo {
+  std::vector<WorldMapEntry> worldInfo;  // in display order
+};
+
+// Builds the world map table from its document; raises ContentError.
+WorldMapInfo parseWorldMapInfo(const core::JsonNode& root);
+
+// The host's world map view object. WorldMapView neither uses nor keeps it.
+class WorldMapViewObject {
+ public:
+  virtual ~WorldMapViewObject() = default;
+};
+
+// The bridge. No state but the table.
+class WorldMapView {
+ public:
+  WorldMapView(core::ContentLoader& loader, const ScriptLog& log);
+
+  // Logs "WorldMapView_enter() 2nd"; nothing else.
+  void enter(const std::shared_ptr<WorldMapViewObject>& cobj);
+  // Logs "WorldMapView_getWorldMapInfo()" and returns the table, the same one on every call.
+  // The first call builds it; a missing or malformed table file (a fault of the content, not
+  // of the call) raises ModuleNotFoundError or ContentError then, and the next call tries
+  // again.
+  std::shared_ptr<const WorldMapInfo> getWorldMapInfo();
+  // Logs "WorldMapView_exit()"; nothing else.
+  void exit();
+
+ private:
+  core::ContentLoader* loader_;
+  const ScriptLog* log_;
+  std::shared_ptr<const WorldMapInfo> worldMapInfo_;
+};
+
+// Entry points over the process-wide layer (see layer.hpp).
+void WorldMapView_enter(std::shared_ptr<WorldMapViewObject> cobj);
+std::shared_ptr<const WorldMapInfo> WorldMapView_getWorldMapInfo();
+void WorldMapView_exit();
+
+}  // namespace lookbook
