@@ -69,6 +69,16 @@ std::ptrdiff_t indexOf(const MapInfo& record, std::int64_t id) {
   return found == ids.end() ? -1 : found - ids.begin();
 }
 
+// The story a stage plays after a won battle: its before-battle story followed by "b", except
+// that a special episode's "<c>_<j>sp" goes on with "<c>_<j>bsp".
+std::string afterBattleStory(const std::string& before) {
+  const std::string special = "sp";
+  if (before.size() > special.size() && before.ends_with(special)) {
+    return before.substr(0, before.size() - special.size()) + "b" + special;
+  }
+  return before + "b";
+}
+
 bool lists(const MapInfo& record, std::int64_t from, std::int64_t to) {
   auto at = indexOf(record, from);
   if (at < 0) return false;
@@ -243,7 +253,7 @@ TEST(MapContent, EveryStageHasItsThreeSteps) {
       EXPECT_EQ(before.condition, std::nullopt);
       EXPECT_EQ(battle.condition, std::nullopt);
       ASSERT_TRUE(before.storyInfo && after.storyInfo && battle.battleInfo);
-      EXPECT_EQ(after.storyInfo->fid, before.storyInfo->fid + "b");
+      EXPECT_EQ(after.storyInfo->fid, afterBattleStory(before.storyInfo->fid));
       ASSERT_TRUE(after.condition);
       ASSERT_EQ(after.condition->size(), 1u);
       EXPECT_EQ((*after.condition)[0].type, conditions.number("BATTLE_RESULT"));
