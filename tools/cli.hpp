@@ -62,5 +62,7 @@ int runPlay(const Arguments& arguments);
 int runWorld(const Arguments& arguments);
 int runMap(const Arguments& arguments);
 int runStage(const Arguments& arguments);
+int runNpc(const Arguments& arguments);
+int runOuting(const Arguments& arguments);
 
 }  // namespace lookbook::cli

@@ -22,6 +22,8 @@ const Command commands[] = {
     {"world", "world [--format text|json]", lookbook::cli::runWorld},
     {"map", "map CHAPTER DIFFICULTY [--format text|json]", lookbook::cli::runMap},
     {"stage", "stage CHAPTER STAGE DIFFICULTY [--format text|json]", lookbook::cli::runStage},
+    {"npc", "npc lines ID GROUP | npc anchors ID [--format text|json]", lookbook::cli::runNpc},
+    {"outing", "outing KIND [--index N] [--format text|json]", lookbook::cli::runOuting},
 };
 
 void printUsage(std::ostream& out) {

@@ -18,6 +18,8 @@ class ContentLoader;
 class StoryView;
 class MapView;
 class WorldMapView;
+class NpcData;
+class OutdoorData;
 
 struct LayerOptions {
   std::filesystem::path contentRoot;  // empty: LOOKBOOK_CONTENT, else the built-in content
@@ -37,6 +39,8 @@ class Layer {
   StoryView& story();
   MapView& map();
   WorldMapView& worldMap();
+  NpcData& npc();
+  OutdoorData& outdoor();
 
  private:
   struct Parts;

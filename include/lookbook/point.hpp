@@ -1,5 +1,6 @@
 // A 2D position in the host's layout units: an event point or a path dot on a map image, a
-// place on the world map. Origin, direction and scale are the host's.
+// place on the world map, an anchor point on a character's portrait. Origin, direction and scale
+// are the host's.
 #pragma once
 
 #include <cstdint>

@@ -4,6 +4,8 @@
 
 #include "core/content_loader.hpp"
 #include "lookbook/map.hpp"
+#include "lookbook/npc.hpp"
+#include "lookbook/outdoor.hpp"
 #include "lookbook/story.hpp"
 #include "lookbook/world_map.hpp"
 
@@ -19,13 +21,17 @@ struct Layer::Parts {
         loader(options.contentRoot.empty() ? defaultContentRoot() : options.contentRoot),
         story(loader, log),
         map(loader, log),
-        worldMap(loader, log) {}
+        worldMap(loader, log),
+        npc(loader, log),
+        outdoor(loader, log) {}
 
   ScriptLog log;
   core::ContentLoader loader;
   StoryView story;
   MapView map;
   WorldMapView worldMap;
+  NpcData npc;
+  OutdoorData outdoor;
 };
 
 Layer::Layer(LayerOptions options) : parts_(std::make_unique<Parts>(std::move(options))) {}
@@ -37,6 +43,8 @@ ScriptLog& Layer::log() { return parts_->log; }
 StoryView& Layer::story() { return parts_->story; }
 MapView& Layer::map() { return parts_->map; }
 WorldMapView& Layer::worldMap() { return parts_->worldMap; }
+NpcData& Layer::npc() { return parts_->npc; }
+OutdoorData& Layer::outdoor() { return parts_->outdoor; }
 
 std::filesystem::path defaultContentRoot() {
   if (const char* setting = std::getenv("LOOKBOOK_CONTENT"); setting && *setting) return setting;

@@ -1,0 +1,165 @@
+// Character data: the bridge the host asks for a character's lines and portrait anchors.
+//
+// Each character id with data has one character data module, "npc.npcdata_<id>": its spoken
+// lines by line group, each with its voice clip, and the anchor points of its portrait. NpcData
+// loads a character's module the first time an entry point names the id and keeps it for the
+// life of the layer.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <map>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+#include "lookbook/enum.hpp"
+#include "lookbook/log.hpp"
+#include "lookbook/point.hpp"
+
+namespace lookbook {
+
+namespace core {
+class ContentLoader;
+class JsonNode;
+}  // namespace core
+
+// The two vocabularies of character lines, built once, before any character loads, and shared
+// by every character data module. Every value is a text equal to its member's name, but for
+// NPC_SERIFID.BAT_POWERDOW, whose value is "BAT_POWERDOWN".
+struct NpcVocabulary {
+  Enum NPC_SERIFGROUP;  // the line groups: NONE, GACHA, GACHA_2, ... PUZBOX (15 members)
+  Enum NPC_SERIFID;     // the line ids, `<group>_<k>` for the k-th line of a group (37 members)
+};
+
+const NpcVocabulary& npcVocabulary();
+
+// The members of each vocabulary as they are built: name and value, in their fixed order.
+const std::vector<std::pair<std::string, Enum::Value>>& npcSerifGroupTable();
+const std::vector<std::pair<std::string, Enum::Value>>& npcSerifIdTable();
+
+// Balloon anchors of one set: one optional point per balloon kind. The kinds keep the names the
+// host knows, `quetion` included.
+struct BalloonOffsets {
+  std::optional<Point> shock;
+  std::optional<Point> heart;
+  std::optional<Point> quetion;
+  std::optional<Point> angry;
+  std::optional<Point> happy;
+  std::optional<Point> surprise;
+  std::optional<Point> thinking;
+  std::optional<Point> sweat;
+  std::optional<Point> inspiration;
+  std::optional<Point> impatience;
+  std::optional<Point> grad;
+  std::optional<Point> fume;
+  bool operator==(const BalloonOffsets&) const = default;
+
+  using Kind = std::pair<std::string_view, std::optional<Point> BalloonOffsets::*>;
+  // The twelve kinds in their fixed order, each with its field.
+  static const std::array<Kind, 12>& kinds();
+};
+
+// The anchor points of one character's portrait, shared by all its looks. The balloon sets are
+// present for a few characters only, and then both.
+struct NpcOffset {
+  Point face;
+  Point foot;
+  std::optional<BalloonOffsets> balloon_left;
+  std::optional<BalloonOffsets> balloon_right;
+  bool operator==(const NpcOffset&) const = default;
+};
+
+// One spoken line of a character data module. `id` and `group` hold the values of their
+// NPC_SERIFID and NPC_SERIFGROUP members.
+struct NpcSerifEntry {
+  std::string id;
+  std::string group;
+  std::string serif;                     // "\n" breaks it into lines on screen
+  std::optional<std::string> soundfile;  // the voice clip; absent on lines without voice
+  bool operator==(const NpcSerifEntry&) const = default;
+};
+
+// A loaded character data module.
+class NpcSheet {
+ public:
+  NpcSheet(std::string listField, bool logsGetSerifTable, std::vector<NpcSerifEntry> lines,
+           std::shared_ptr<const NpcOffset> offset);
+
+  // The line list itself, in its fixed order; first logs "M.getSerifTable" in the modules
+  // that do so.
+  const std::vector<NpcSerifEntry>& getSerifTable(const ScriptLog& log) const;
+  // The module's stored anchor record itself; logs nothing.
+  const std::shared_ptr<const NpcOffset>& getOffsetTable() const noexcept { return offset_; }
+
+  // "seriflist" or "serif": the field the module keeps its lines in.
+  const std::string& listField() const noexcept { return listField_; }
+  bool logsGetSerifTable() const noexcept { return logsGetSerifTable_; }
+
+ private:
+  std::string listField_;
+  bool logsGetSerifTable_;
+  std::vector<NpcSerifEntry> lines_;
+  std::shared_ptr<const NpcOffset> offset_;
+};
+
+// Builds a character data module from its document; raises ContentError, or EnumError naming
+// the module, file and key for a group or line id the vocabularies lack.
+NpcSheet parseNpcSheet(const core::JsonNode& root);
+
+// One line handed to the host: the text and voice clip of a module's line.
+struct NpcSerifLine {
+  std::string serif;
+  std::optional<std::string> soundfile;  // absent when the line has no voice
+  bool operator==(const NpcSerifLine&) const = default;
+};
+
+// The lines of one character for one line group, in the module's order.
+struct NpcSerifList {
+  std::vector<NpcSerifLine> seriflist;
+  bool operator==(const NpcSerifList&) const = default;
+};
+
+// The bridge. State: the modules loaded so far, by character id, kept for the layer's life and
+// written only after a load has succeeded.
+class NpcData {
+ public:
+  NpcData(core::ContentLoader& loader, const ScriptLog& log);
+
+  // Makes sure the module of `npcid` is loaded; `serifID` is accepted and not read. Raises
+  // ModuleNotFoundError for an id without a module (ContentError, EnumError for bad content);
+  // a failed load changes nothing and the next call tries again.
+  void getSerifData(std::int64_t npcid, const std::optional<LogArg>& serifID = std::nullopt);
+  // The character's lines whose group equals `groupID` as text: a new record on every call,
+  // which no one else holds. No match, a text that is no line group, or no group at all give an
+  // empty `seriflist`. Raises as getSerifData.
+  std::shared_ptr<const NpcSerifList> getSerifDataWithGroup(
+      std::int64_t npcid, const std::optional<std::string>& groupID);
+  // The module's stored anchor record: the same record on every call for the id, valid for as
+  // long as the host keeps it; the host must not change it. Raises as getSerifData.
+  std::shared_ptr<const NpcOffset> getOffsetData(std::int64_t npcid);
+
+  // True once the module of `npcid` has loaded.
+  bool checkLoadedFile(std::int64_t npcid) const { return mLoadedData.contains(npcid); }
+  // The module name recorded for a loaded id, or nothing.
+  std::optional<std::string> loadedModule(std::int64_t npcid) const;
+
+ private:
+  const NpcSheet& init(std::int64_t npcid);
+
+  core::ContentLoader* loader_;
+  const ScriptLog* log_;
+  std::map<std::int64_t, std::string> mLoadedData;
+  std::map<std::int64_t, std::shared_ptr<const NpcSheet>> mNpcInstance;
+};
+
+// Entry points over the process-wide layer (see layer.hpp).
+void NpcData_getSerifData(std::int64_t npcid, const std::optional<LogArg>& serifID = std::nullopt);
+std::shared_ptr<const NpcSerifList> NpcData_getSerifDataWithGroup(
+    std::int64_t npcid, const std::optional<std::string>& groupID);
+std::shared_ptr<const NpcOffset> NpcData_getOffsetData(std::int64_t npcid);
+
+}  // namespace lookbook

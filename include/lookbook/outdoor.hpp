@@ -1,0 +1,101 @@
+// Outing results: the bridge of the outing result screen.
+//
+// When an outing ends the host asks for one line of the result's kind; OutdoorData picks one
+// record at random from that kind's table and hands it over: the text, the voice clip, the
+// character with its look and emotion, and the background. The three tables are the content
+// module "outdoor.outdoordata", read on the first call that needs them and kept for the life of
+// the layer.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "lookbook/enum.hpp"
+#include "lookbook/log.hpp"
+
+namespace lookbook {
+
+namespace core {
+class ContentLoader;
+class JsonNode;
+}  // namespace core
+
+// The outing result kinds, built once: NORMAL 1, SRARE 2, LIMIT 3.
+struct OutdoorVocabulary {
+  Enum OUTDOOR_RESULT_UITYPE;
+};
+
+const OutdoorVocabulary& outdoorVocabulary();
+
+// One outing result line. A table's record has every field but, on unvoiced lines, `soundfile`;
+// the empty record handed over for a kind or number that names no record has none.
+struct OutdoorResultInfo {
+  std::optional<std::string> serif;        // "\n" breaks it into two lines on screen
+  std::optional<std::string> soundfile;    // voice clip "<npcid>_<n>_other"
+  std::optional<std::int64_t> npcid;       // the speaking character
+  std::optional<std::int64_t> npctype;     // its look (1 the default look)
+  std::optional<std::int64_t> npcemotion;  // a STORY_EMOTION number
+  std::optional<std::string> bgfile;       // background image, named without ".png"
+  bool operator==(const OutdoorResultInfo&) const = default;
+};
+
+// The three tables, by kind; each record is kept and handed over as the same record.
+struct OutdoorTables {
+  std::vector<std::shared_ptr<const OutdoorResultInfo>> normalUiInfo;  // kind NORMAL
+  std::vector<std::shared_ptr<const OutdoorResultInfo>> srareUiInfo;   // kind SRARE
+  std::vector<std::shared_ptr<const OutdoorResultInfo>> limitUiInfo;   // kind LIMIT
+};
+
+// Builds the tables from the module's document; raises ContentError.
+OutdoorTables parseOutdoorTables(const core::JsonNode& root);
+
+// The module name of the tables.
+inline constexpr const char* outdoorTablesModule = "outdoor.outdoordata";
+
+// The wall clock in whole seconds since the epoch.
+using WallClock = std::function<std::int64_t()>;
+WallClock systemWallClock();
+
+class OutdoorData {
+ public:
+  OutdoorData(core::ContentLoader& loader, const ScriptLog& log);
+
+  // A record of the table of kind `uiType`, picked at random: the generator is seeded from the
+  // wall clock in whole seconds on every call and draws once, so calls within one second give
+  // the same record. The record is the table's own, kept for the layer's life; the host must
+  // not change it. Any other kind gives a new empty record at once, nothing logged. Raises
+  // ModuleNotFoundError or ContentError if the tables cannot be read.
+  std::shared_ptr<const OutdoorResultInfo> getResultUiData(std::int64_t uiType);
+  // Record `index` (counted from 1) of the table of kind `uiType`, the table's own; a new empty
+  // record for any other kind or an index that names no record. Raises as getResultUiData.
+  std::shared_ptr<const OutdoorResultInfo> testGetResultUiData(std::int64_t uiType,
+                                                               std::int64_t index);
+
+  // Replaces the wall clock (tests set the time).
+  void setClock(WallClock clock);
+
+  // The index (1 to count) that a pick draws for a wall-clock second: the first draw of the
+  // generator seeded with it. `count` must be positive.
+  static std::int64_t drawIndex(std::int64_t seconds, std::size_t count);
+
+ private:
+  const std::vector<std::shared_ptr<const OutdoorResultInfo>>* tableFor(std::int64_t uiType);
+
+  core::ContentLoader* loader_;
+  const ScriptLog* log_;
+  WallClock clock_;
+  std::mt19937_64 generator_;  // the layer's own, reseeded by every pick
+  std::shared_ptr<const OutdoorTables> tables_;
+};
+
+// Entry points over the process-wide layer (see layer.hpp).
+std::shared_ptr<const OutdoorResultInfo> OutdoorData_getResultUiData(std::int64_t uiType);
+std::shared_ptr<const OutdoorResultInfo> OutdoorData_testGetResultUiData(std::int64_t uiType,
+                                                                         std::int64_t index);
+
+}  // namespace lookbook

@@ -1,0 +1,106 @@
+#include "core/json_node.hpp"
+#include "lookbook/errors.hpp"
+#include "lookbook/npc.hpp"
+
+namespace lookbook {
+namespace {
+
+using core::JsonNode;
+
+Point parsePoint(const JsonNode& node) {
+  node.expectKeys({"x", "y"});
+  return Point{node.require("x").asInt(), node.require("y").asInt()};
+}
+
+BalloonOffsets parseBalloons(const JsonNode& node) {
+  if (!node.isObject()) node.fail("expected an object of balloon kinds");
+  BalloonOffsets balloons;
+  node.forEachMember([&](std::string_view key, const JsonNode& value) {
+    for (const auto& [kind, field] : BalloonOffsets::kinds()) {
+      if (kind == key) {
+        if (balloons.*field)
+          value.fail("balloon kind \"" + std::string(key) + "\" is written twice");
+        balloons.*field = parsePoint(value);
+        return;
+      }
+    }
+    value.fail("unknown balloon kind \"" + std::string(key) + "\"");
+  });
+  return balloons;
+}
+
+NpcOffset parseOffset(const JsonNode& node) {
+  node.expectKeys({"face", "foot", "balloon_left", "balloon_right"});
+  NpcOffset offset;
+  offset.face = parsePoint(node.require("face"));
+  offset.foot = parsePoint(node.require("foot"));
+  if (auto left = node.field("balloon_left")) offset.balloon_left = parseBalloons(*left);
+  if (auto right = node.field("balloon_right")) offset.balloon_right = parseBalloons(*right);
+  return offset;
+}
+
+// A member name of `vocabulary`, read as its value; the member must hold a text.
+std::string memberValue(const Enum& vocabulary, const JsonNode& node) {
+  const auto& value = vocabulary.getAt(node.asString(), node.where());
+  if (const auto* text = std::get_if<std::string>(&value)) return *text;
+  node.fail("the member \"" + node.asString() + "\" holds no text");
+}
+
+NpcSerifEntry parseEntry(const JsonNode& node) {
+  node.expectKeys({"id", "group", "serif", "soundfile"});
+  const auto& vocabulary = npcVocabulary();
+  NpcSerifEntry entry;
+  entry.id = memberValue(vocabulary.NPC_SERIFID, node.require("id"));
+  entry.group = memberValue(vocabulary.NPC_SERIFGROUP, node.require("group"));
+  entry.serif = node.require("serif").asString();
+  if (auto clip = node.field("soundfile")) entry.soundfile = clip->asString();
+  return entry;
+}
+
+}  // namespace
+
+const std::array<BalloonOffsets::Kind, 12>& BalloonOffsets::kinds() {
+  static const std::array<Kind, 12> table = {{{"shock", &BalloonOffsets::shock},
+                                              {"heart", &BalloonOffsets::heart},
+                                              {"quetion", &BalloonOffsets::quetion},
+                                              {"angry", &BalloonOffsets::angry},
+                                              {"happy", &BalloonOffsets::happy},
+                                              {"surprise", &BalloonOffsets::surprise},
+                                              {"thinking", &BalloonOffsets::thinking},
+                                              {"sweat", &BalloonOffsets::sweat},
+                                              {"inspiration", &BalloonOffsets::inspiration},
+                                              {"impatience", &BalloonOffsets::impatience},
+                                              {"grad", &BalloonOffsets::grad},
+                                              {"fume", &BalloonOffsets::fume}}};
+  return table;
+}
+
+NpcSheet::NpcSheet(std::string listField, bool logsGetSerifTable, std::vector<NpcSerifEntry> lines,
+                   std::shared_ptr<const NpcOffset> offset)
+    : listField_(std::move(listField)),
+      logsGetSerifTable_(logsGetSerifTable),
+      lines_(std::move(lines)),
+      offset_(std::move(offset)) {}
+
+const std::vector<NpcSerifEntry>& NpcSheet::getSerifTable(const ScriptLog& log) const {
+  if (logsGetSerifTable_) log("M.getSerifTable");
+  return lines_;
+}
+
+NpcSheet parseNpcSheet(const JsonNode& root) {
+  root.expectKeys({"logsGetSerifTable", "seriflist", "serif", "offset"});
+  auto seriflist = root.field("seriflist");
+  auto serif = root.field("serif");
+  if (seriflist && serif)
+    root.fail("a module keeps its lines in \"seriflist\" or \"serif\", not both");
+  if (!seriflist && !serif) root.fail("missing key \"serif\" (or \"seriflist\"): the line list");
+  const JsonNode& list = seriflist ? *seriflist : *serif;
+  std::vector<NpcSerifEntry> lines;
+  list.forEachElement([&](const JsonNode& node) { lines.push_back(parseEntry(node)); });
+  bool logs = false;
+  if (auto flag = root.field("logsGetSerifTable")) logs = flag->asBool();
+  auto offset = std::make_shared<const NpcOffset>(parseOffset(root.require("offset")));
+  return NpcSheet(seriflist ? "seriflist" : "serif", logs, std::move(lines), std::move(offset));
+}
+
+}  // namespace lookbook

@@ -1,0 +1,62 @@
+// `lookbook outing KIND [--index N]`: the line OutdoorData hands the outing result screen.
+#include <iostream>
+
+#include "cli.hpp"
+#include "lookbook/outdoor.hpp"
+
+namespace lookbook::cli {
+namespace {
+
+Json toJson(const OutdoorResultInfo& record) {
+  Json out = Json::object();
+  if (record.serif) out["serif"] = *record.serif;
+  if (record.soundfile) out["soundfile"] = *record.soundfile;
+  if (record.npcid) out["npcid"] = *record.npcid;
+  if (record.npctype) out["npctype"] = *record.npctype;
+  if (record.npcemotion) out["npcemotion"] = *record.npcemotion;
+  if (record.bgfile) out["bgfile"] = *record.bgfile;
+  return out;
+}
+
+void printRecord(long long kind, std::optional<long long> index, const OutdoorResultInfo& record) {
+  std::cout << "outing result, kind " << kind;
+  if (index) std::cout << ", record " << *index;
+  if (record == OutdoorResultInfo{}) {
+    std::cout << ": empty record\n";
+    return;
+  }
+  std::cout << '\n';
+  if (record.npcid) std::cout << "  character " << *record.npcid;
+  if (record.npctype) std::cout << ", look " << *record.npctype;
+  if (record.npcemotion) std::cout << ", emotion " << *record.npcemotion;
+  std::cout << '\n';
+  if (record.bgfile) std::cout << "  background " << *record.bgfile << '\n';
+  std::cout << "  " << (record.soundfile ? "voice " + *record.soundfile : std::string("no voice"))
+            << '\n';
+  if (record.serif) {
+    std::cout << "    ";
+    for (char c : *record.serif) std::cout << c << (c == '\n' ? "    " : "");
+    std::cout << '\n';
+  }
+}
+
+}  // namespace
+
+int runOuting(const Arguments& arguments) {
+  if (arguments.positional.size() != 1) throw UsageError("outing takes one result kind");
+  if (arguments.format == Format::Jsonl) throw UsageError("outing prints text or json");
+  if (arguments.interactive) throw UsageError("outing takes no --interactive");
+  long long kind = wholeNumber(arguments.positional.front(), "the result kind");
+  bool json = arguments.format == Format::Json;
+  // Log lines go to standard output beside the text, to standard error beside a JSON document.
+  startLayer(arguments, json ? standardErrorSink() : standardOutputSink());
+  auto record = arguments.index ? OutdoorData_testGetResultUiData(kind, *arguments.index)
+                                : OutdoorData_getResultUiData(kind);
+  if (arguments.format == Format::Json)
+    std::cout << toJson(*record).dump(2) << '\n';
+  else
+    printRecord(kind, arguments.index, *record);
+  return 0;
+}
+
+}  // namespace lookbook::cli
