@@ -5,8 +5,10 @@
 #include <algorithm>
 #include <functional>
 #include <map>
+#include <ostream>
 #include <regex>
 #include <set>
+#include <string>
 
 #include "core/content_loader.hpp"
 #include "lookbook/errors.hpp"
@@ -16,6 +18,12 @@
 #include "support/recording_host.hpp"
 
 namespace lookbook {
+
+// Shows a point as "(x, y)" in failure messages.
+static void PrintTo(const Point& point, std::ostream* out) {
+  *out << "(" << point.x << ", " << point.y << ")";
+}
+
 namespace {
 
 struct LoadedMap {
@@ -69,13 +77,11 @@ std::ptrdiff_t indexOf(const MapInfo& record, std::int64_t id) {
   return found == ids.end() ? -1 : found - ids.begin();
 }
 
-// The story a stage plays after a won battle: its before-battle story followed by "b", except
-// that a special episode's "<c>_<j>sp" goes on with "<c>_<j>bsp".
+// The story a stage plays after its won battle: the before-battle story id followed by "b"
+// ("1_3" and "1_3b"), except that a special episode puts the "b" before its "sp" ("1_2sp" and
+// "1_2bsp").
 std::string afterBattleStory(const std::string& before) {
-  const std::string special = "sp";
-  if (before.size() > special.size() && before.ends_with(special)) {
-    return before.substr(0, before.size() - special.size()) + "b" + special;
-  }
+  if (before.ends_with("sp")) return before.substr(0, before.size() - 2) + "bsp";
   return before + "b";
 }
 
@@ -288,6 +294,123 @@ TEST(MapContent, StageTextsFitTheirMap) {
       }
     }
   });
+}
+
+// Chapter maps whose HARD record is the EASY main line alone: points 1 to 10 at the places of
+// their EASY twins, linked as on EASY, and the main-line paths with the dots of the EASY path
+// between the same point numbers; the special branch and its link stay on EASY. Where
+// `sameHeader` is set, the two records also agree on chapter, image, title and music.
+struct HardMainLine {
+  std::int64_t chapterId;
+  bool sameHeader;
+};
+
+const HardMainLine kHardMainLines[] = {
+    {102, false}, {103, false}, {104, false}, {105, true}, {106, true}, {107, true}, {108, true},
+};
+
+const LoadedMap* findMap(std::int64_t chapterId) {
+  for (const auto& map : maps()) {
+    if (map.file.chapterId == chapterId && map.easy && map.hard) return &map;
+  }
+  return nullptr;
+}
+
+TEST(MapContent, AHardChapterRecordRepeatsTheEasyMainLine) {
+  for (const auto& chapter : kHardMainLines) {
+    const auto* map = findMap(chapter.chapterId);
+    if (!map) continue;  // not written yet
+    SCOPED_TRACE(map->file.module);
+    const auto& easy = *map->easy;
+    const auto& hard = *map->hard;
+    ASSERT_EQ(hard.eventPoints.size(), 10u);
+    ASSERT_GE(easy.eventPoints.size(), 10u);
+    std::map<std::int64_t, std::int64_t> hardTwin;  // EASY main point id -> HARD id
+    for (std::size_t k = 0; k < 10; ++k) {
+      hardTwin[easy.eventPoints[k].id] = hard.eventPoints[k].id;
+    }
+    for (std::size_t k = 0; k < 10; ++k) {
+      SCOPED_TRACE("point " + std::to_string(k + 1));
+      const auto& easyPoint = easy.eventPoints[k];
+      const auto& hardPoint = hard.eventPoints[k];
+      EXPECT_EQ(hardPoint.pos, easyPoint.pos);
+      std::vector<std::int64_t> links;
+      for (auto next : easyPoint.nextIDs) {
+        if (hardTwin.contains(next)) links.push_back(hardTwin[next]);
+      }
+      EXPECT_EQ(hardPoint.nextIDs, links);
+    }
+    std::vector<WayPath> mainLine;
+    for (const auto& path : easy.wayPoints) {
+      if (!hardTwin.contains(path.eid1) || !hardTwin.contains(path.eid2)) continue;
+      mainLine.push_back({hardTwin[path.eid1], hardTwin[path.eid2], path.points, path.type});
+    }
+    ASSERT_EQ(hard.wayPoints.size(), mainLine.size());
+    for (std::size_t k = 0; k < mainLine.size(); ++k) {
+      SCOPED_TRACE("path " + std::to_string(k + 1));
+      EXPECT_EQ(hard.wayPoints[k].eid1, mainLine[k].eid1);
+      EXPECT_EQ(hard.wayPoints[k].eid2, mainLine[k].eid2);
+      EXPECT_EQ(hard.wayPoints[k].points, mainLine[k].points);
+      EXPECT_EQ(hard.wayPoints[k].type, mainLine[k].type);
+    }
+    if (chapter.sameHeader) {
+      EXPECT_EQ(hard.chapterID, easy.chapterID);
+      EXPECT_EQ(hard.file, easy.file);
+      EXPECT_EQ(hard.title, easy.title);
+      EXPECT_EQ(hard.bgm, easy.bgm);
+    }
+  }
+}
+
+// Versus hints that one stage takes from a stage of another map. Each module writes its own
+// copy of the text, so the copies are compared here.
+struct BorrowedVersusHint {
+  std::int64_t stage;
+  std::int64_t source;
+};
+
+const BorrowedVersusHint kBorrowedVersusHints[] = {
+    {2230, 2165},
+    {2231, 2166},
+};
+
+// Stages whose versus hint is the very words of their battle hint's colour span.
+const std::int64_t kVersusHintIsTheHintSpan[] = {2166};
+
+std::shared_ptr<const StageInfo> findStage(std::int64_t id) {
+  for (const auto& map : maps()) {
+    if (auto stage = map.data->getStageInfo(id)) return stage;
+  }
+  return nullptr;
+}
+
+TEST(MapContent, ABorrowedVersusHintIsTheTextOfItsSource) {
+  bool compared = false;
+  for (const auto& borrowed : kBorrowedVersusHints) {
+    SCOPED_TRACE("stage " + std::to_string(borrowed.stage) + " from " +
+                 std::to_string(borrowed.source));
+    auto stage = findStage(borrowed.stage);
+    auto source = findStage(borrowed.source);
+    if (!stage || !source) continue;  // one of the two maps is not written yet
+    ASSERT_TRUE(stage->pvpprm);
+    ASSERT_TRUE(source->pvpprm);
+    EXPECT_EQ(stage->pvpprm->hintserif, source->pvpprm->hintserif);
+    compared = true;
+  }
+  for (auto id : kVersusHintIsTheHintSpan) {
+    SCOPED_TRACE("stage " + std::to_string(id));
+    auto stage = findStage(id);
+    if (!stage) continue;
+    ASSERT_TRUE(stage->pvpprm);
+    ASSERT_EQ(stage->seqs.size(), 3u);
+    ASSERT_TRUE(stage->seqs[1].battleInfo);
+    const auto& hint = stage->seqs[1].battleInfo->hintserif;
+    std::smatch span;
+    ASSERT_TRUE(std::regex_search(hint, span, std::regex("<([a-z]+)>([^<]*)</\\1>"))) << hint;
+    EXPECT_EQ(stage->pvpprm->hintserif, span[2].str());
+    compared = true;
+  }
+  if (!compared) GTEST_SKIP() << "no stage and its source are both present";
 }
 
 TEST(MapContent, StageIdsAreUniqueAcrossModules) {
