@@ -9,6 +9,7 @@
 #include "lookbook/map_records.hpp"
 #include "lookbook/map_vocabulary.hpp"
 #include "support/recording_host.hpp"
+#include "support/scratch_root.hpp"
 
 namespace lookbook {
 namespace {
@@ -188,13 +189,13 @@ TEST(MapData, BadContentFailsAtItsKey) {
        "open_serifs[1]"},
   };
   Json base = Json::parse(std::ifstream(testing::fixtureRoot() / "map" / "mapdata_900.json"));
-  auto root = std::filesystem::temp_directory_path() / "lookbook_map_data_test";
-  std::filesystem::create_directories(root / "map");
+  testing::ScratchRoot scratch;
+  const auto& root = scratch.root();
   for (const auto& c : cases) {
     SCOPED_TRACE(c.fault);
     Json doc = base;
     c.change(doc);
-    std::ofstream(root / "map" / "mapdata_case.json") << doc.dump(2);
+    scratch.write("map/mapdata_case.json", doc.dump(2));
     core::ContentLoader loader(root);
     try {
       loader.load<MapData>("map.mapdata_case", parseMapData);

@@ -7,6 +7,7 @@
 #include "lookbook/map.hpp"
 #include "support/map_host.hpp"
 #include "support/recording_host.hpp"
+#include "support/scratch_root.hpp"
 
 namespace lookbook {
 namespace {
@@ -60,19 +61,14 @@ TEST(MapView, ARecordTheHostKeepsOutlivesTheModule) {
   EXPECT_EQ(stage->seqs[1].battleInfo->rivalID, 1);
 }
 
-// A content root holding the fixtures and a chapter whose module names a member its
+// Fills a content root with the fixtures and a chapter whose module names a member its
 // enumeration lacks.
-std::filesystem::path rootWithBrokenChapter() {
-  auto root = std::filesystem::temp_directory_path() / "lookbook_map_view_test";
-  std::filesystem::create_directories(root / "map");
+void addBrokenChapter(const testing::ScratchRoot& scratch) {
   for (const char* name : {"mapdata_900.json", "mapdata_901.json"}) {
-    std::filesystem::copy_file(testing::fixtureRoot() / "map" / name, root / "map" / name,
-                               std::filesystem::copy_options::overwrite_existing);
+    scratch.copy(testing::fixtureRoot() / "map" / name, std::filesystem::path("map") / name);
   }
-  std::filesystem::copy_file(testing::fixtureRoot() / "map" / "mapdata_undefined_dot_type.json",
-                             root / "map" / "mapdata_902.json",
-                             std::filesystem::copy_options::overwrite_existing);
-  return root;
+  scratch.copy(testing::fixtureRoot() / "map" / "mapdata_undefined_dot_type.json",
+               "map/mapdata_902.json");
 }
 
 TEST(MapView, AFailingChapterLeavesTheKeptModuleKept) {
@@ -83,7 +79,9 @@ TEST(MapView, AFailingChapterLeavesTheKeptModuleKept) {
   for (const auto& c :
        {Case{109, "no module"}, Case{42, "no module"}, Case{902, "undefined member"}}) {
     SCOPED_TRACE(c.chapter);
-    MapHost host(rootWithBrokenChapter());
+    testing::ScratchRoot scratch;
+    addBrokenChapter(scratch);
+    MapHost host(scratch.root());
     auto view = std::make_shared<RecordingMapView>();
     host.map().ready(view, id(900), id(10));
     auto kept = host.map().keptData();

@@ -1,5 +1,4 @@
 #include <gtest/gtest.h>
-#include <unistd.h>
 
 #include <filesystem>
 #include <fstream>
@@ -8,6 +7,7 @@
 #include "lookbook/errors.hpp"
 #include "lookbook/npc.hpp"
 #include "support/recording_host.hpp"
+#include "support/scratch_root.hpp"
 
 namespace lookbook {
 namespace {
@@ -222,28 +222,11 @@ TEST(NpcData, TheAnchorsOfOneCharacterEach) {
   EXPECT_FALSE(host.layer.npc().getOffsetData(3)->balloon_left->shock);
 }
 
-// A content root of its own, so that a module can be broken and mended between two calls.
-class ScratchRoot {
- public:
-  ScratchRoot()
-      : root_(std::filesystem::temp_directory_path() /
-              ("lookbook_npc_" + std::to_string(::getpid()))) {
-    std::filesystem::create_directories(root_ / "npc");
-  }
-  ~ScratchRoot() { std::filesystem::remove_all(root_); }
-  const std::filesystem::path& root() const { return root_; }
-  void write(const std::string& name, const std::string& text) const {
-    std::ofstream(root_ / "npc" / name) << text;
-  }
-
- private:
-  std::filesystem::path root_;
-};
 
 TEST(NpcData, AFailedLoadIsNotRecordedAndTheNextCallLoadsAgain) {
-  ScratchRoot scratch;
+  testing::ScratchRoot scratch;  // broken and mended between two calls
   std::ifstream broken(testing::fixtureRoot() / "npc" / "npcdata_unknown_group.json");
-  scratch.write("npcdata_9.json", std::string(std::istreambuf_iterator<char>(broken), {}));
+  scratch.write("npc/npcdata_9.json", std::string(std::istreambuf_iterator<char>(broken), {}));
   RecordingLayer host(scratch.root());
   try {
     host.layer.npc().getSerifDataWithGroup(9, "GACHA");
@@ -257,7 +240,7 @@ TEST(NpcData, AFailedLoadIsNotRecordedAndTheNextCallLoadsAgain) {
                                                   "NpcData init 9", "NpcData init npc.npcdata_9"}));
   EXPECT_FALSE(host.layer.npc().checkLoadedFile(9));
 
-  scratch.write("npcdata_9.json",
+  scratch.write("npc/npcdata_9.json",
                 R"({"serif": [{"id": "GACHA_1", "group": "GACHA", "serif": "Mended."}],
                                       "offset": {"face": {"x": 250, "y": 900}, "foot": {"x": 250, "y": 120}}})");
   host.events.clear();
