@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <functional>
 #include <initializer_list>
+#include <span>
 #include <string>
 #include <string_view>
 #include <variant>
@@ -24,6 +25,7 @@ LogSink standardOutputSink();
 // Formats `format` over `args`. %d takes a whole number, or a text that reads as one; %s takes
 // a text (a number prints in decimal). Arguments beyond the conversions are ignored. A missing
 // argument, or one %d cannot take, raises LogFormatError and nothing is formatted.
+std::string formatLog(std::string_view format, std::span<const LogArg> args);
 std::string formatLog(std::string_view format, std::initializer_list<LogArg> args);
 
 // The log of one layer: formats, then hands the whole line to the sink.
@@ -33,6 +35,8 @@ class ScriptLog {
 
   // Formats and writes one line; raises LogFormatError before writing anything.
   void operator()(std::string_view format, std::initializer_list<LogArg> args = {}) const;
+  // The same over arguments gathered at run time (an entry point's optional ids, say).
+  void operator()(std::string_view format, std::span<const LogArg> args) const;
 
   // Replaces the sink (tests and the console host capture the lines).
   void setSink(LogSink sink);

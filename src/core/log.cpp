@@ -54,8 +54,12 @@ LogSink standardOutputSink() {
 }
 
 std::string formatLog(std::string_view format, std::initializer_list<LogArg> args) {
+  return formatLog(format, std::span<const LogArg>(args.begin(), args.size()));
+}
+
+std::string formatLog(std::string_view format, std::span<const LogArg> args) {
   std::string out;
-  const LogArg* next = args.begin();
+  auto next = args.begin();
   for (std::size_t i = 0; i < format.size(); ++i) {
     char c = format[i];
     if (c != '%') {
@@ -87,6 +91,10 @@ std::string formatLog(std::string_view format, std::initializer_list<LogArg> arg
 ScriptLog::ScriptLog(LogSink sink) : sink_(std::move(sink)) {}
 
 void ScriptLog::operator()(std::string_view format, std::initializer_list<LogArg> args) const {
+  (*this)(format, std::span<const LogArg>(args.begin(), args.size()));
+}
+
+void ScriptLog::operator()(std::string_view format, std::span<const LogArg> args) const {
   std::string line = formatLog(format, args);
   if (sink_) sink_(line);
 }

@@ -16,20 +16,7 @@ void logIds(const ScriptLog& log, std::string_view format,
     if (!id) break;
     present.push_back(*id);
   }
-  switch (present.size()) {
-    case 0:
-      log(format);
-      break;
-    case 1:
-      log(format, {present[0]});
-      break;
-    case 2:
-      log(format, {present[0], present[1]});
-      break;
-    default:
-      log(format, {present[0], present[1], present[2]});
-      break;
-  }
+  log(format, std::span<const LogArg>(present));
 }
 
 // An id that %d has accepted, as the whole number %d printed.

@@ -1,3 +1,5 @@
+#include <span>
+
 #include "core/content_loader.hpp"
 #include "lookbook/errors.hpp"
 #include "lookbook/story.hpp"
@@ -25,11 +27,9 @@ void StoryView::enter(std::shared_ptr<StoryViewObject> cobj) {
 }
 
 void StoryView::finishSequence(const std::optional<LogArg>& seqid) {
-  if (seqid) {
-    (*log_)("StoryView_finishSequence() %d", {*seqid});
-  } else {
-    (*log_)("StoryView_finishSequence() %d");
-  }
+  // The number is only logged; a missing or non-numeric one raises here, before anything else.
+  (*log_)("StoryView_finishSequence() %d",
+          seqid ? std::span<const LogArg>(&*seqid, 1) : std::span<const LogArg>());
   if (!mSerifDataInstance) {
     throw StateError("no story has been entered", "StoryView_finishSequence");
   }

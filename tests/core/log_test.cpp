@@ -25,12 +25,7 @@ TEST(ScriptLog, FormatsConversions) {
   for (const auto& c : cases) {
     std::vector<std::string> lines;
     ScriptLog log([&](std::string_view line) { lines.emplace_back(line); });
-    switch (c.args.size()) {
-      case 0: log(c.format); break;
-      case 1: log(c.format, {c.args[0]}); break;
-      case 2: log(c.format, {c.args[0], c.args[1]}); break;
-      default: log(c.format, {c.args[0], c.args[1], c.args[2]}); break;
-    }
+    log(c.format, std::span<const LogArg>(c.args));
     ASSERT_EQ(lines.size(), 1u) << c.format;
     EXPECT_EQ(lines[0], c.expected);
   }
