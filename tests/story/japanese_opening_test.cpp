@@ -31,9 +31,7 @@ constexpr std::int64_t kCastMember = 4;
 const std::string kUnknownPlate = "？？？";
 const std::string kSoundMark = "——";  // two em dashes open every sound line
 
-std::int64_t commandId(const std::string& name) {
-  return storyVocabulary().STORY_COMMANDID.number(name);
-}
+using testing::commandId;
 
 std::string commandName(std::int64_t id) {
   for (const auto& [name, value] : storyCommandTable())
@@ -41,13 +39,7 @@ std::string commandName(std::int64_t id) {
   return "?";
 }
 
-const PlayedStory& played(const std::string& id) {
-  static std::map<std::string, PlayedStory> cache;
-  auto found = cache.find(id);
-  if (found == cache.end())
-    found = cache.emplace(id, testing::playStory(testing::contentRoot(), id)).first;
-  return found->second;
-}
+const testing::PlayedStory& played(const std::string& id) { return testing::playedShipped(id); }
 
 struct Line {
   std::size_t seq;  // 1-based

@@ -21,7 +21,7 @@ using testing::PlayedStory;
 constexpr std::int64_t kGuide = 5;
 constexpr std::int64_t kCastMember = 4;
 
-std::int64_t commandId(const char* name) { return storyVocabulary().STORY_COMMANDID.number(name); }
+using testing::commandId;
 
 bool isLine(const HostEvent& command) { return command.number == commandId("PLAYSERIF"); }
 

@@ -22,9 +22,7 @@ using testing::PlayedStory;
 
 const std::string kSoundBars = "\u2015\u2015";
 
-std::int64_t commandId(const std::string& name) {
-  return storyVocabulary().STORY_COMMANDID.number(name);
-}
+using testing::commandId;
 
 std::vector<std::int64_t> commandIds(const std::vector<std::string>& names) {
   std::vector<std::int64_t> out;
@@ -38,13 +36,7 @@ std::vector<std::int64_t> commandIds(const std::vector<HostEvent>& sequence) {
   return out;
 }
 
-const PlayedStory& played(const std::string& id) {
-  static std::map<std::string, PlayedStory> cache;
-  auto found = cache.find(id);
-  if (found == cache.end())
-    found = cache.emplace(id, testing::playStory(testing::contentRoot(), id)).first;
-  return found->second;
-}
+const testing::PlayedStory& played(const std::string& id) { return testing::playedShipped(id); }
 
 // Calls `visit(sequence number, command)` for every command of a played story.
 template <typename Visit>

@@ -13,15 +13,9 @@
 namespace lookbook {
 namespace {
 
-std::int64_t commandId(const char* name) { return storyVocabulary().STORY_COMMANDID.number(name); }
+using testing::commandId;
 
-const testing::PlayedStory& played(const std::string& id) {
-  static std::map<std::string, testing::PlayedStory> cache;
-  auto found = cache.find(id);
-  if (found == cache.end())
-    found = cache.emplace(id, testing::playStory(testing::contentRoot(), id)).first;
-  return found->second;
-}
+const testing::PlayedStory& played(const std::string& id) { return testing::playedShipped(id); }
 
 // One line as the host received it, with the story and sequence it came in.
 struct Line {

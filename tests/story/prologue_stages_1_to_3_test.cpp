@@ -16,7 +16,7 @@ namespace {
 using testing::HostEvent;
 using testing::PlayedStory;
 
-std::int64_t commandId(const char* name) { return storyVocabulary().STORY_COMMANDID.number(name); }
+using testing::commandId;
 
 std::vector<std::int64_t> idsOfNames(const std::vector<const char*>& names) {
   std::vector<std::int64_t> out;

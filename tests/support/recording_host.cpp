@@ -1,5 +1,7 @@
 #include "support/recording_host.hpp"
 
+#include <map>
+
 namespace lookbook::testing {
 
 std::size_t PlayedStory::commandCount() const {
@@ -32,6 +34,15 @@ PlayedStory playStory(const std::filesystem::path& root, const std::string& stor
   }
   return story;
 }
+
+const PlayedStory& playedShipped(const std::string& storyId) {
+  static std::map<std::string, PlayedStory> played;
+  auto found = played.find(storyId);
+  if (found == played.end()) found = played.emplace(storyId, playStory(contentRoot(), storyId)).first;
+  return found->second;
+}
+
+std::int64_t commandId(std::string_view name) { return storyVocabulary().STORY_COMMANDID.number(name); }
 
 std::filesystem::path contentRoot() { return LOOKBOOK_TEST_CONTENT; }
 std::filesystem::path fixtureRoot() { return LOOKBOOK_TEST_FIXTURES; }

@@ -77,6 +77,12 @@ struct PlayedStory {
 PlayedStory playStory(const std::filesystem::path& root, const std::string& storyId,
                       int limit = 10000);
 
+// A shipped story played to its end, played once per test program and kept.
+const PlayedStory& playedShipped(const std::string& storyId);
+
+// The value of a STORY_COMMANDID member.
+std::int64_t commandId(std::string_view name);
+
 // The shipped content root and the test fixtures.
 std::filesystem::path contentRoot();
 std::filesystem::path fixtureRoot();
