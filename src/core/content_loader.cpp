@@ -79,7 +79,7 @@ void ContentLoader::parse(std::string_view module,
     throw ContentError(source.module, source.file, place,
                        std::string("malformed JSON: ") + simdjson::error_message(error));
   }
-  build(JsonNode(root, source, ""));
+  build(JsonNode(root, source));
 }
 
 }  // namespace lookbook::core

@@ -9,15 +9,36 @@ namespace lookbook::core {
 
 using simdjson::dom::element_type;
 
-JsonNode::JsonNode(simdjson::dom::element element, const ModuleSource& source, std::string path)
-    : element_(element), source_(&source), path_(std::move(path)) {}
+JsonNode::JsonNode(simdjson::dom::element element, const ModuleSource& source)
+    : element_(element), source_(&source) {}
+
+JsonNode::JsonNode(simdjson::dom::element element, const JsonNode& parent, std::string_view key,
+                   std::size_t index)
+    : element_(element), source_(parent.source_), parent_(&parent), key_(key), index_(index) {}
+
+void JsonNode::appendPath(std::string& out) const {
+  if (parent_ == nullptr) return;
+  parent_->appendPath(out);
+  if (index_ != noIndex) {
+    out += "[" + std::to_string(index_) + "]";
+  } else {
+    if (!out.empty()) out += '.';
+    out += key_;
+  }
+}
+
+std::string JsonNode::path() const {
+  std::string out;
+  appendPath(out);
+  return out.empty() ? "root" : out;
+}
 
 std::string JsonNode::where() const {
-  return source_->module + " (" + source_->file + ") at " + (path_.empty() ? "root" : path_);
+  return source_->module + " (" + source_->file + ") at " + path();
 }
 
 void JsonNode::fail(const std::string& message) const {
-  throw ContentError(source_->module, source_->file, path_.empty() ? "root" : path_, message);
+  throw ContentError(source_->module, source_->file, path(), message);
 }
 
 std::string JsonNode::typeName() const {
@@ -85,9 +106,11 @@ double JsonNode::asNumber() const {
 
 std::optional<JsonNode> JsonNode::field(std::string_view key) const {
   if (!isObject()) fail("expected an object, found " + typeName());
-  simdjson::dom::element child;
-  if (simdjson::dom::object(element_)[key].get(child) != simdjson::SUCCESS) return std::nullopt;
-  return JsonNode(child, *source_, path_.empty() ? std::string(key) : path_ + "." + std::string(key));
+  // The key kept is the document's own text, so the node never refers to the caller's.
+  for (auto [name, value] : simdjson::dom::object(element_)) {
+    if (name == key) return JsonNode(value, *this, name, noIndex);
+  }
+  return std::nullopt;
 }
 
 JsonNode JsonNode::require(std::string_view key) const {
@@ -101,10 +124,7 @@ void JsonNode::expectKeys(std::initializer_list<std::string_view> allowed) const
   for (auto [key, value] : simdjson::dom::object(element_)) {
     bool known = false;
     for (auto name : allowed) known = known || name == key;
-    if (!known) {
-      JsonNode(value, *source_, path_.empty() ? std::string(key) : path_ + "." + std::string(key))
-          .fail("unknown key \"" + std::string(key) + "\"");
-    }
+    if (!known) JsonNode(value, *this, key, noIndex).fail("unknown key \"" + std::string(key) + "\"");
   }
 }
 
@@ -112,8 +132,7 @@ void JsonNode::forEachMember(
     const std::function<void(std::string_view, const JsonNode&)>& visit) const {
   if (!isObject()) fail("expected an object, found " + typeName());
   for (auto [key, value] : simdjson::dom::object(element_)) {
-    visit(key, JsonNode(value, *source_,
-                        path_.empty() ? std::string(key) : path_ + "." + std::string(key)));
+    visit(key, JsonNode(value, *this, key, noIndex));
   }
 }
 
@@ -121,7 +140,7 @@ void JsonNode::forEachElement(const std::function<void(const JsonNode&)>& visit)
   if (!isArray()) fail("expected a list, found " + typeName());
   std::size_t index = 0;
   for (auto value : simdjson::dom::array(element_)) {
-    visit(JsonNode(value, *source_, path_ + "[" + std::to_string(index++) + "]"));
+    visit(JsonNode(value, *this, {}, index++));
   }
 }
 

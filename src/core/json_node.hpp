@@ -19,11 +19,17 @@ struct ModuleSource {
 };
 
 // One value of a parsed document and its key path from the root ("eventPoints[2].pos.x").
+//
+// A node is a view, like std::string_view: it refers to its parsed document and to the node it
+// was reached from, and is valid while both live. The key path is only spelled out when an error
+// needs it, so reading a module builds no text for the places that are fine.
 class JsonNode {
  public:
-  JsonNode(simdjson::dom::element element, const ModuleSource& source, std::string path);
+  // The root of a document.
+  JsonNode(simdjson::dom::element element, const ModuleSource& source);
 
-  const std::string& path() const noexcept { return path_; }
+  // The key path from the root, "root" for the root itself.
+  std::string path() const;
   const ModuleSource& source() const noexcept { return *source_; }
   // "module (file) at path", the place an error or an Enum read reports.
   std::string where() const;
@@ -56,11 +62,18 @@ class JsonNode {
   [[noreturn]] void fail(const std::string& message) const;
 
  private:
+  static constexpr std::size_t noIndex = static_cast<std::size_t>(-1);
+
+  JsonNode(simdjson::dom::element element, const JsonNode& parent, std::string_view key,
+           std::size_t index);
   std::string typeName() const;
+  void appendPath(std::string& out) const;
 
   simdjson::dom::element element_;
   const ModuleSource* source_;
-  std::string path_;
+  const JsonNode* parent_ = nullptr;
+  std::string_view key_;         // the member key within the parent object (document text)
+  std::size_t index_ = noIndex;  // or the element's place within the parent list
 };
 
 // Byte offset of the first syntax error in `text`, or nothing if it is well-formed JSON.

@@ -193,7 +193,12 @@ std::map<Key, std::shared_ptr<const Record>> sharedTable(const JsonNode& table, 
                                                          ReadRecord readRecord) {
   std::map<Key, std::shared_ptr<const Record>> out;
   std::set<Key> written;
-  std::vector<std::pair<Key, JsonNode>> references;
+  struct Reference {
+    Key key;
+    Key to;
+    std::string place;  // spelled out now: the node is a view that ends with this visit
+  };
+  std::vector<Reference> references;
   std::set<Key> seen;
   table.forEachMember([&](std::string_view name, const JsonNode& node) {
     Key key = readKey(name, node);
@@ -201,15 +206,18 @@ std::map<Key, std::shared_ptr<const Record>> sharedTable(const JsonNode& table, 
       node.fail("the key \"" + std::string(name) + "\" is written twice");
     if (node.isObject() && node.field("sameAs")) {
       node.expectKeys({"sameAs"});
-      references.emplace_back(key, node.require("sameAs"));
+      JsonNode target = node.require("sameAs");
+      references.push_back({key, readTarget(target), target.path()});
     } else {
       out.emplace(key, std::make_shared<const Record>(readRecord(node)));
       written.insert(key);
     }
   });
-  for (const auto& [key, target] : references) {
-    Key to = readTarget(target);
-    if (!written.contains(to)) target.fail("sameAs names no written record of this table");
+  for (const auto& [key, to, place] : references) {
+    if (!written.contains(to)) {
+      throw ContentError(table.source().module, table.source().file, place,
+                         "sameAs names no written record of this table");
+    }
     out.emplace(key, out.at(to));
   }
   return out;
