@@ -46,6 +46,14 @@ const std::vector<StoryFigures> kStories = {
     // (end of chapter 1)
 
     // Chapter 2
+    {"2_1", "seq1.0", 28, 1, 28,
+     "PLAYSERIF 22, CHARACTER_SET 3, CHARACTER_UNSET 1, VIEWANIMATION 2, VIEWSETBG 1, "
+     "VIEWSETMAINTITLE 1, VIEWSETTITLE 1, SOUND_BGM 1, DELAY 1",
+     "-999 7, 5 5, 3 8, 99 1, - 1", "", "5 15 2 0", 130},
+    {"2_1b", "seq1.0", 23, 1, 23,
+     "PLAYSERIF 13, CHARACTER_SET 5, CHARACTER_UNSET 3, VIEWANIMATION 2, VIEWSETBG 1, "
+     "VIEWSETMAINTITLE 1, VIEWSETTITLE 1, SOUND_BGM 1, DELAY 1",
+     "-999 2, 5 4, 3 6, - 1", "", "1 10 2 0", 130},
     // (end of chapter 2)
 
     // Chapter 3
