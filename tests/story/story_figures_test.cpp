@@ -78,6 +78,14 @@ const std::vector<StoryFigures> kStories = {
      "PLAYSERIF 15, CHARACTER_SET 7, CHARACTER_UNSET 5, VIEWANIMATION 4, VIEWSETBG 1, "
      "VIEWSETMAINTITLE 1, VIEWSETTITLE 1, SOUND_BGM 1",
      "17 7, -999 6, 5 2", "", "3 9 2 0", 130},
+    {"2_5", "seq1.0", 31, 1, 31,
+     "PLAYSERIF 26, CHARACTER_SET 3, CHARACTER_UNSET 1, VIEWSETBG 2, VIEWANIMATION 2, "
+     "VIEWSETMAINTITLE 1, VIEWSETTITLE 1, SOUND_BGM 1",
+     "-999 13, 2 11, 5 1, 99 1", "", "9 14 3 0", 130},
+    {"2_5b", "seq1.0", 13, 1, 13,
+     "PLAYSERIF 10, CHARACTER_SET 2, VIEWANIMATION 2, VIEWSETBG 1, VIEWSETMAINTITLE 1, "
+     "VIEWSETTITLE 1, SOUND_BGM 1",
+     "2 5, -999 4, 99 1", "", "3 6 1 0", 130},
     // (end of chapter 2)
 
     // Chapter 3
