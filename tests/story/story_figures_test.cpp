@@ -86,6 +86,14 @@ const std::vector<StoryFigures> kStories = {
      "PLAYSERIF 10, CHARACTER_SET 2, VIEWANIMATION 2, VIEWSETBG 1, VIEWSETMAINTITLE 1, "
      "VIEWSETTITLE 1, SOUND_BGM 1",
      "2 5, -999 4, 99 1", "", "3 6 1 0", 130},
+    {"2_6", "seq1.0", 30, 1, 30,
+     "PLAYSERIF 23, CHARACTER_SET 4, CHARACTER_UNSET 2, VIEWANIMATION 2, VIEWSETBG 1, "
+     "VIEWSETMAINTITLE 1, VIEWSETTITLE 1, SOUND_BGM 1",
+     "1 11, -999 9, 99 2, 5 1", "", "8 11 4 0", 130},
+    {"2_6b", "seq1.0", 11, 1, 11,
+     "PLAYSERIF 9, CHARACTER_SET 2, CHARACTER_UNSET 1, VIEWANIMATION 2, VIEWSETBG 1, "
+     "VIEWSETMAINTITLE 1, VIEWSETTITLE 1, SOUND_BGM 1",
+     "1 6, -999 3", "", "5 3 1 0", 130},
     // (end of chapter 2)
 
     // Chapter 3
