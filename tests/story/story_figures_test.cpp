@@ -43,6 +43,11 @@ struct StoryFigures {
 // The story rows, grouped by chapter. Each group adds its rows below its own heading.
 const std::vector<StoryFigures> kStories = {
     // Chapter 1
+    {"1_1", "seq1.0", 26, 1, 26,
+     "PLAYSERIF 21, VIEWANIMATION 4, CHARACTER_SET 2, VIEWSETBG 1, VIEWSETMAINTITLE 1, "
+     "VIEWSETTITLE 1, SOUND_BGM 1",
+     "-999 9, 6 12", "6_5-6_16", "6 6 9 0", 109},
+    {"1_1b", "", 0, 0, 0, "", "", "", "0 0 0 0", 0},
     // (end of chapter 1)
 
     // Chapter 2
