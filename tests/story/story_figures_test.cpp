@@ -48,6 +48,14 @@ const std::vector<StoryFigures> kStories = {
      "VIEWSETTITLE 1, SOUND_BGM 1",
      "-999 9, 6 12", "6_5-6_16", "6 6 9 0", 109},
     {"1_1b", "", 0, 0, 0, "", "", "", "0 0 0 0", 0},
+    {"1_2", "seq1.0", 28, 1, 28,
+     "PLAYSERIF 25, CHARACTER_SET 3, VIEWANIMATION 2, VIEWSETBG 1, VIEWSETMAINTITLE 1, "
+     "VIEWSETTITLE 1, SOUND_BGM 1",
+     "-999 9, 3 16", "3_19-3_34", "5 6 14 0", 122},
+    {"1_2b", "seq1.0", 10, 1, 10,
+     "PLAYSERIF 7, CHARACTER_SET 2, VIEWANIMATION 2, VIEWSETBG 1, VIEWSETMAINTITLE 1, "
+     "VIEWSETTITLE 1, SOUND_BGM 1",
+     "-999 2, 3 5", "3_35-3_39", "3 2 1 1", 93},
     // (end of chapter 1)
 
     // Chapter 2
