@@ -72,6 +72,14 @@ const std::vector<StoryFigures> kStories = {
      "PLAYSERIF 9, CHARACTER_SET 2, VIEWANIMATION 2, VIEWSETBG 1, VIEWSETMAINTITLE 1, "
      "VIEWSETTITLE 1, SOUND_BGM 1",
      "2 6, -999 3", "2_18-2_23", "3 4 2 0", 127},
+    {"1_5", "seq1.0", 42, 1, 42,
+     "PLAYSERIF 23, CHARACTER_SET 11, CHARACTER_UNSET 9, VIEWANIMATION 2, VIEWSETBG 1, "
+     "VIEWSETMAINTITLE 1, VIEWSETTITLE 1, SOUND_BGM 1",
+     "-999 8, 11 8, 12 7", "", "6 10 6 1", 127},
+    {"1_5b", "seq1.0", 16, 1, 16,
+     "PLAYSERIF 11, CHARACTER_SET 3, VIEWANIMATION 2, CHARACTER_UNSET 1, VIEWSETBG 1, "
+     "VIEWSETMAINTITLE 1, VIEWSETTITLE 1, SOUND_BGM 1",
+     "11 5, 12 4, -999 1, - 1", "", "4 4 3 0", 127},
     // (end of chapter 1)
 
     // Chapter 2
