@@ -80,6 +80,14 @@ const std::vector<StoryFigures> kStories = {
      "PLAYSERIF 11, CHARACTER_SET 3, VIEWANIMATION 2, CHARACTER_UNSET 1, VIEWSETBG 1, "
      "VIEWSETMAINTITLE 1, VIEWSETTITLE 1, SOUND_BGM 1",
      "11 5, 12 4, -999 1, - 1", "", "4 4 3 0", 127},
+    {"1_6", "seq1.0", 27, 1, 27,
+     "PLAYSERIF 19, VIEWSETBG 3, CHARACTER_SET 3, VIEWANIMATION 2, CHARACTER_UNSET 1, "
+     "VIEWSETMAINTITLE 1, VIEWSETTITLE 1, SOUND_BGM 1",
+     "-999 7, 13 9, 99 1, - 2", "", "6 7 6 0", 127},
+    {"1_6b", "seq1.0", 10, 1, 10,
+     "PLAYSERIF 7, CHARACTER_SET 2, VIEWANIMATION 2, VIEWSETBG 1, VIEWSETMAINTITLE 1, "
+     "VIEWSETTITLE 1, SOUND_BGM 1",
+     "-999 2, 13 5", "", "2 3 2 0", 127},
     // (end of chapter 1)
 
     // Chapter 2
