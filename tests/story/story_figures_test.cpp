@@ -49,6 +49,22 @@ const std::vector<StoryFigures> kStories = {
     // (end of chapter 2)
 
     // Chapter 3
+    {"3_1", "seq1.0", 40, 1, 40,
+     "PLAYSERIF 31, CHARACTER_SET 3, CHARACTER_UNSET 1, VIEWANIMATION 4, VIEWSETBG 2, "
+     "SOUND_BGM 3, VIEWSETMAINTITLE 1, VIEWSETTITLE 1",
+     "-999 15, 2 9, 5 5, 99 2", "", "13 12 5 0", 47},
+    {"3_1b", "seq1.0", 16, 1, 16,
+     "PLAYSERIF 11, CHARACTER_SET 3, CHARACTER_UNSET 1, VIEWANIMATION 2, VIEWSETBG 1, "
+     "SOUND_BGM 1, VIEWSETMAINTITLE 1, VIEWSETTITLE 1",
+     "2 4, -999 4, 5 2, - 1", "", "5 4 2 0", 47},
+    {"3_2", "seq1.0", 31, 1, 31,
+     "PLAYSERIF 26, CHARACTER_SET 3, CHARACTER_UNSET 1, VIEWANIMATION 2, VIEWSETBG 1, "
+     "SOUND_BGM 1, VIEWSETMAINTITLE 1, VIEWSETTITLE 1",
+     "4 14, -999 11, 5 1", "", "11 11 4 0", 47},
+    {"3_2b", "seq1.0", 14, 1, 14,
+     "PLAYSERIF 11, CHARACTER_SET 2, VIEWANIMATION 2, VIEWSETBG 1, SOUND_BGM 1, "
+     "VIEWSETMAINTITLE 1, VIEWSETTITLE 1",
+     "4 8, -999 3", "", "5 4 2 0", 47},
     // (end of chapter 3)
 
     // Chapter 4
