@@ -113,7 +113,7 @@ TEST(Chapter3Stories, OddKeysReachTheHostAsWritten) {
       {"3_4b", 6, 0, "CHARACTER_UNSET data{afterclose=true} character{id=1,type=6,pos=2}"},
       {"3_4b", 7, 0, "CHARACTER_SET data{afterclose=false} character{id=5,pos=2}"},
       {"3_4b", 11, 0, "CHARACTER_SET data{afterclose=false} character{id=1,type=6,pos=2}"},
-      // the centre position: 24 stands there; the avatar, set at 1, is sent there
+      // the center position: 24 stands there; the avatar, set at 1, is sent there
       {"3_5", 12, 0, "PLAYSERIF data{text,afterclose=true} character{id=24,pos=5,namepos=1,name}"},
       {"3_5", 15, 0,
        "PLAYSERIF data{text,afterclose=false} character{id=-999,pos=5,namepos=1,emotion,balloon}"},
