@@ -55,6 +55,14 @@ const std::vector<StoryFigures> kStories = {
     // (end of chapter 4)
 
     // Chapter 5
+    {"5_1", "seq1.0", 38, 1, 38,
+     "VIEWSETBG 1, VIEWANIMATION 2, SOUND_BGM 1, VIEWSETMAINTITLE 1, VIEWSETTITLE 1, "
+     "CHARACTER_SET 6, CHARACTER_UNSET 4, DELAY 1, PLAYSERIF 26",
+     "-999 10, 4 8, 5 5, 99 3", "", "9 17 0 0", 89},
+    {"5_1b", "seq1.0", 14, 1, 14,
+     "VIEWSETBG 1, VIEWANIMATION 2, SOUND_BGM 1, VIEWSETMAINTITLE 1, VIEWSETTITLE 1, "
+     "CHARACTER_SET 2, CHARACTER_UNSET 1, DELAY 1, PLAYSERIF 9",
+     "-999 4, 4 4, 99 1", "", "4 4 1 0", 134},
     // (end of chapter 5)
 
     // Tutorials, event and collaboration episodes
