@@ -63,6 +63,12 @@ const std::vector<StoryFigures> kStories = {
      "VIEWSETBG 1, VIEWANIMATION 2, SOUND_BGM 1, VIEWSETMAINTITLE 1, VIEWSETTITLE 1, "
      "CHARACTER_SET 2, CHARACTER_UNSET 1, DELAY 1, PLAYSERIF 9",
      "-999 4, 4 4, 99 1", "", "4 4 1 0", 134},
+    {"5_2", "seq1.0", 42, 1, 42,
+     "VIEWSETBG 1, VIEWANIMATION 2, SOUND_BGM 1, VIEWSETMAINTITLE 1, VIEWSETTITLE 1, CHARACTER_SET 8, CHARACTER_UNSET 6, PLAYSERIF 27",
+     "-999 13, 5 4, 33 9, 99 1", "", "15 12 0 0", 89},
+    {"5_2b", "seq1.0", 12, 1, 12,
+     "VIEWSETBG 1, VIEWANIMATION 2, SOUND_BGM 1, VIEWSETMAINTITLE 1, VIEWSETTITLE 1, CHARACTER_SET 3, CHARACTER_UNSET 1, PLAYSERIF 7",
+     "-999 2, 5 1, 33 4", "", "4 3 0 0", 89},
     // (end of chapter 5)
 
     // Tutorials, event and collaboration episodes
