@@ -69,6 +69,12 @@ const std::vector<StoryFigures> kStories = {
     {"5_2b", "seq1.0", 12, 1, 12,
      "VIEWSETBG 1, VIEWANIMATION 2, SOUND_BGM 1, VIEWSETMAINTITLE 1, VIEWSETTITLE 1, CHARACTER_SET 3, CHARACTER_UNSET 1, PLAYSERIF 7",
      "-999 2, 5 1, 33 4", "", "4 3 0 0", 89},
+    {"5_3", "seq1.0", 41, 1, 41,
+     "VIEWSETBG 1, VIEWANIMATION 2, SOUND_BGM 1, VIEWSETMAINTITLE 1, VIEWSETTITLE 1, CHARACTER_SET 7, CHARACTER_UNSET 5, PLAYSERIF 30",
+     "-999 11, 2 12, 5 7", "", "12 18 0 0", 89},
+    {"5_3b", "seq1.0", 10, 1, 10,
+     "VIEWSETBG 1, VIEWANIMATION 2, SOUND_BGM 1, VIEWSETMAINTITLE 1, VIEWSETTITLE 1, CHARACTER_SET 2, PLAYSERIF 7",
+     "-999 3, 2 4", "", "3 4 0 0", 89},
     // (end of chapter 5)
 
     // Tutorials, event and collaboration episodes
