@@ -75,6 +75,12 @@ const std::vector<StoryFigures> kStories = {
     {"5_3b", "seq1.0", 10, 1, 10,
      "VIEWSETBG 1, VIEWANIMATION 2, SOUND_BGM 1, VIEWSETMAINTITLE 1, VIEWSETTITLE 1, CHARACTER_SET 2, PLAYSERIF 7",
      "-999 3, 2 4", "", "3 4 0 0", 89},
+    {"5_4", "seq1.0", 44, 1, 44,
+     "VIEWSETBG 1, VIEWANIMATION 4, SOUND_BGM 1, VIEWSETMAINTITLE 1, VIEWSETTITLE 1, CHARACTER_SET 5, CHARACTER_UNSET 3, PLAYSERIF 35",
+     "-999 18, 5 4, 3 10, 99 2, - 1", "", "12 23 0 0", 89},
+    {"5_4b", "seq1.0", 9, 1, 9,
+     "VIEWSETBG 1, VIEWANIMATION 2, SOUND_BGM 1, VIEWSETMAINTITLE 1, VIEWSETTITLE 1, CHARACTER_SET 2, CHARACTER_UNSET 1, PLAYSERIF 5",
+     "-999 2, 3 3", "", "1 4 0 0", 89},
     // (end of chapter 5)
 
     // Tutorials, event and collaboration episodes
