@@ -81,6 +81,12 @@ const std::vector<StoryFigures> kStories = {
     {"5_4b", "seq1.0", 9, 1, 9,
      "VIEWSETBG 1, VIEWANIMATION 2, SOUND_BGM 1, VIEWSETMAINTITLE 1, VIEWSETTITLE 1, CHARACTER_SET 2, CHARACTER_UNSET 1, PLAYSERIF 5",
      "-999 2, 3 3", "", "1 4 0 0", 89},
+    {"5_5", "seq1.0", 43, 1, 43,
+     "VIEWSETBG 1, VIEWANIMATION 2, SOUND_BGM 1, VIEWSETMAINTITLE 1, VIEWSETTITLE 1, CHARACTER_SET 11, CHARACTER_UNSET 9, PLAYSERIF 24",
+     "-999 9, 5 1, 34 9, 35 5", "", "8 16 0 0", 89},
+    {"5_5b", "seq1.0", 7, 1, 7,
+     "VIEWSETBG 1, SOUND_BGM 1, VIEWANIMATION 2, VIEWSETMAINTITLE 1, VIEWSETTITLE 1, CHARACTER_SET 2, PLAYSERIF 4",
+     "34 3, 35 1", "", "1 3 0 0", 89},
     // (end of chapter 5)
 
     // Tutorials, event and collaboration episodes
