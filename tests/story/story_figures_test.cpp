@@ -87,6 +87,9 @@ const std::vector<StoryFigures> kStories = {
     {"5_5b", "seq1.0", 7, 1, 7,
      "VIEWSETBG 1, SOUND_BGM 1, VIEWANIMATION 2, VIEWSETMAINTITLE 1, VIEWSETTITLE 1, CHARACTER_SET 2, PLAYSERIF 4",
      "34 3, 35 1", "", "1 3 0 0", 89},
+    {"5_6b", "seq1.0", 11, 1, 11,
+     "VIEWSETBG 1, SOUND_BGM 1, VIEWANIMATION 2, VIEWSETMAINTITLE 1, VIEWSETTITLE 1, CHARACTER_SET 2, PLAYSERIF 8",
+     "-999 3, 1 5", "", "2 6 0 0", 89},
     // (end of chapter 5)
 
     // Tutorials, event and collaboration episodes
