@@ -90,6 +90,12 @@ const std::vector<StoryFigures> kStories = {
     {"5_6b", "seq1.0", 11, 1, 11,
      "VIEWSETBG 1, SOUND_BGM 1, VIEWANIMATION 2, VIEWSETMAINTITLE 1, VIEWSETTITLE 1, CHARACTER_SET 2, PLAYSERIF 8",
      "-999 3, 1 5", "", "2 6 0 0", 89},
+    {"5_7", "seq1.0", 28, 1, 28,
+     "VIEWSETBG 1, VIEWANIMATION 2, SOUND_BGM 1, VIEWSETMAINTITLE 1, VIEWSETTITLE 1, CHARACTER_SET 5, CHARACTER_UNSET 3, PLAYSERIF 19",
+     "-999 8, 5 2, 36 9", "", "7 12 0 0", 89},
+    {"5_7b", "seq1.0", 7, 1, 7,
+     "VIEWSETBG 1, VIEWANIMATION 2, SOUND_BGM 1, VIEWSETMAINTITLE 1, VIEWSETTITLE 1, CHARACTER_SET 2, PLAYSERIF 4",
+     "-999 1, 36 3", "", "0 4 0 0", 89},
     // (end of chapter 5)
 
     // Tutorials, event and collaboration episodes
