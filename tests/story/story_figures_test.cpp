@@ -129,6 +129,15 @@ struct ChapterTotals {
 
 const std::vector<ChapterTotals> kChapters = {
     // Chapter totals, one row per completed chapter.
+    {"2",
+     {"2_1", "2_1b", "2_2", "2_2b", "2_3", "2_3b", "2_4", "2_4b", "2_5", "2_5b", "2_6", "2_6b",
+      "2_7", "2_7b", "2_8", "2_8b", "2_9", "2_9b", "2_10", "2_10b", "2_1sp", "2_1bsp", "2_2sp",
+      "2_2bsp", "2_3sp", "2_3bsp"},
+     703,
+     "PLAYSERIF 472, CHARACTER_SET 130, CHARACTER_UNSET 80, VIEWANIMATION 66, VIEWSETBG 30, "
+     "SOUND_BGM 27, VIEWSETMAINTITLE 26, VIEWSETTITLE 26, DELAY 5",
+     "-999 185, 1 45, 2 43, 3 30, 4 25, 5 28, 15 17, 16 14, 17 19, 18 18, 19 16, 20 18, 99 11, "
+     "- 3"},
 };
 
 std::map<std::string, int> parseCounts(std::string_view text) {
