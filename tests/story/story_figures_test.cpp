@@ -43,6 +43,22 @@ struct StoryFigures {
 // The story rows, grouped by chapter. Each group adds its rows below its own heading.
 const std::vector<StoryFigures> kStories = {
     // Chapter 1
+    {"1_7", "seq1.0", 22, 1, 22,
+     "PLAYSERIF 18, CHARACTER_SET 2, VIEWANIMATION 2, VIEWSETBG 1, VIEWSETMAINTITLE 1, "
+     "VIEWSETTITLE 1, SOUND_BGM 1",
+     "-999 7, 14 10, - 1", "s_as_104459", "5 8 5 0", 127},
+    {"1_7b", "seq1.0", 13, 1, 13,
+     "PLAYSERIF 10, CHARACTER_SET 2, VIEWANIMATION 2, VIEWSETBG 1, VIEWSETMAINTITLE 1, "
+     "VIEWSETTITLE 1, SOUND_BGM 1",
+     "-999 3, 14 7", "", "3 4 3 0", 127},
+    {"1_8", "seq1.0", 29, 1, 29,
+     "PLAYSERIF 25, CHARACTER_SET 2, VIEWANIMATION 2, VIEWSETBG 1, VIEWSETMAINTITLE 1, "
+     "VIEWSETTITLE 1, SOUND_BGM 1",
+     "-999 11, 8 14", "", "6 10 7 2", 127},
+    {"1_8b", "seq1.0", 11, 1, 11,
+     "PLAYSERIF 8, CHARACTER_SET 2, VIEWANIMATION 2, VIEWSETBG 1, VIEWSETMAINTITLE 1, "
+     "VIEWSETTITLE 1, SOUND_BGM 1",
+     "-999 1, 8 6, - 1", "", "3 3 2 0", 127},
     // (end of chapter 1)
 
     // Chapter 2
