@@ -54,7 +54,7 @@ const std::vector<StoryFigures> kStories = {
     {"1_8", "seq1.0", 29, 1, 29,
      "PLAYSERIF 25, CHARACTER_SET 2, VIEWANIMATION 2, VIEWSETBG 1, VIEWSETMAINTITLE 1, "
      "VIEWSETTITLE 1, SOUND_BGM 1",
-     "-999 11, 8 14", "", "6 10 7 2", 127},
+     "-999 11, 8 14", "", "6 10 8 1", 127},
     {"1_8b", "seq1.0", 11, 1, 11,
      "PLAYSERIF 8, CHARACTER_SET 2, VIEWANIMATION 2, VIEWSETBG 1, VIEWSETMAINTITLE 1, "
      "VIEWSETTITLE 1, SOUND_BGM 1",
