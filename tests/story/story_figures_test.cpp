@@ -92,6 +92,14 @@ const std::vector<StoryFigures> kStories = {
      "PLAYSERIF 6, CHARACTER_SET 5, CHARACTER_UNSET 3, VIEWANIMATION 2, VIEWSETBG 1, "
      "VIEWSETMAINTITLE 1, VIEWSETTITLE 1, SOUND_BGM 1",
      "-999 1, 1 2, 2 2, 4 1", "1_38-1_39, 2_61-2_62, 4_37", "4 2 0 0", 61},
+    {"1_3sp", "seq1.0", 46, 1, 46,
+     "PLAYSERIF 27, CHARACTER_SET 11, CHARACTER_UNSET 9, VIEWANIMATION 2, VIEWSETBG 1, "
+     "VIEWSETMAINTITLE 1, VIEWSETTITLE 1, SOUND_BGM 1",
+     "-999 6, 1 8, 2 6, 4 7", "4_38-4_44, 1_40-1_46, 2_63-2_68", "10 10 7 0", 127},
+    {"1_3bsp", "seq1.0", 33, 1, 33,
+     "PLAYSERIF 18, CHARACTER_SET 8, CHARACTER_UNSET 6, VIEWANIMATION 2, VIEWSETBG 1, "
+     "VIEWSETMAINTITLE 1, VIEWSETTITLE 1, SOUND_BGM 1",
+     "-999 9, 2 4, 4 3, 1 2", "2_69-2_72, 4_45-4_47, 1_47", "5 9 4 0", 127},
     // (end of chapter 1)
 
     // Chapter 2
@@ -121,6 +129,14 @@ struct ChapterTotals {
 
 const std::vector<ChapterTotals> kChapters = {
     // Chapter totals, one row per completed chapter.
+    {"1",
+     {"1_1", "1_1b", "1_2", "1_2b", "1_3", "1_3b", "1_4", "1_4b", "1_5", "1_5b", "1_6", "1_6b",
+      "1_7", "1_7b", "1_8", "1_8b", "1_9", "1_9b", "1_10", "1_10b", "1_1sp", "1_1bsp", "1_2sp",
+      "1_2bsp", "1_3sp", "1_3bsp"},
+     637,
+     "PLAYSERIF 426, CHARACTER_SET 127, CHARACTER_UNSET 76, VIEWANIMATION 52, VIEWSETBG 27, "
+     "VIEWSETMAINTITLE 25, VIEWSETTITLE 25, SOUND_BGM 25, DELAY 3",
+     "-999 128, 1 50, 2 66, 3 21, 4 25, 6 12, 7 18, 8 25, 11 13, 12 11, 13 14, 14 21, 99 14, - 8"},
 };
 
 std::map<std::string, int> parseCounts(std::string_view text) {
