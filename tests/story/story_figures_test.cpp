@@ -130,9 +130,9 @@ struct ChapterTotals {
 const std::vector<ChapterTotals> kChapters = {
     // Chapter totals, one row per completed chapter.
     {"1",
-     {"1_1", "1_1b", "1_2", "1_2b", "1_3", "1_3b", "1_4", "1_4b", "1_5", "1_5b", "1_6", "1_6b",
-      "1_7", "1_7b", "1_8", "1_8b", "1_9", "1_9b", "1_10", "1_10b", "1_1sp", "1_1bsp", "1_2sp",
-      "1_2bsp", "1_3sp", "1_3bsp"},
+     {"1_1",  "1_1b",  "1_2",   "1_2b",   "1_3",   "1_3b",   "1_4",   "1_4b",  "1_5",
+      "1_5b", "1_6",   "1_6b",  "1_7",    "1_7b",  "1_8",    "1_8b",  "1_9",   "1_9b",
+      "1_10", "1_10b", "1_1sp", "1_1bsp", "1_2sp", "1_2bsp", "1_3sp", "1_3bsp"},
      637,
      "PLAYSERIF 426, CHARACTER_SET 127, CHARACTER_UNSET 76, VIEWANIMATION 52, VIEWSETBG 27, "
      "VIEWSETMAINTITLE 25, VIEWSETTITLE 25, SOUND_BGM 25, DELAY 3",
