@@ -52,6 +52,16 @@ const std::vector<StoryFigures> kStories = {
     // (end of chapter 3)
 
     // Chapter 4
+    // Chapter 4's texts hold at most three text lines of at most 44 characters each; a whole
+    // text is thus at most 134 characters (the width itself is checked in chapter4_stories_test).
+    {"4_1", "seq1.0", 43, 1, 43,
+     "PLAYSERIF 29, CHARACTER_SET 7, CHARACTER_UNSET 5, VIEWANIMATION 2, VIEWSETBG 1, "
+     "VIEWSETMAINTITLE 1, VIEWSETTITLE 1, SOUND_BGM 1",
+     "-999 14, 7 6, 4 5, 2 2, 1 1, 99 1", "", "7 17 5 0", 134},
+    {"4_1b", "seq1.0", 7, 1, 7,
+     "PLAYSERIF 4, CHARACTER_SET 2, VIEWANIMATION 2, VIEWSETBG 1, SOUND_BGM 1, "
+     "VIEWSETMAINTITLE 1, VIEWSETTITLE 1",
+     "7 2, -999 2", "", "1 1 2 0", 134},
     // (end of chapter 4)
 
     // Chapter 5
