@@ -62,6 +62,14 @@ const std::vector<StoryFigures> kStories = {
      "PLAYSERIF 4, CHARACTER_SET 2, VIEWANIMATION 2, VIEWSETBG 1, SOUND_BGM 1, "
      "VIEWSETMAINTITLE 1, VIEWSETTITLE 1",
      "7 2, -999 2", "", "1 1 2 0", 134},
+    {"4_2", "seq1.0", 41, 1, 41,
+     "PLAYSERIF 32, CHARACTER_SET 5, CHARACTER_UNSET 3, VIEWANIMATION 2, VIEWSETBG 1, "
+     "SOUND_BGM 1, VIEWSETMAINTITLE 1, VIEWSETTITLE 1",
+     "-999 14, 29 10, 5 6, 99 2", "", "9 19 4 0", 134},
+    {"4_2b", "seq1.0", 14, 1, 14,
+     "PLAYSERIF 11, CHARACTER_SET 2, VIEWANIMATION 2, VIEWSETBG 1, SOUND_BGM 1, "
+     "VIEWSETMAINTITLE 1, VIEWSETTITLE 1",
+     "29 5, -999 4, 99 2", "", "4 7 0 0", 134},
     // (end of chapter 4)
 
     // Chapter 5
