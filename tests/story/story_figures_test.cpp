@@ -57,7 +57,7 @@ const std::vector<StoryFigures> kStories = {
     {"4_1", "seq1.0", 43, 1, 43,
      "PLAYSERIF 29, CHARACTER_SET 7, CHARACTER_UNSET 5, VIEWANIMATION 2, VIEWSETBG 1, "
      "VIEWSETMAINTITLE 1, VIEWSETTITLE 1, SOUND_BGM 1",
-     "-999 14, 7 6, 4 5, 2 2, 1 1, 99 1", "", "7 17 5 0", 134},
+     "-999 14, 7 6, 4 5, 2 2, 1 1, 99 1", "", "7 13 9 0", 134},
     {"4_1b", "seq1.0", 7, 1, 7,
      "PLAYSERIF 4, CHARACTER_SET 2, VIEWANIMATION 2, VIEWSETBG 1, SOUND_BGM 1, "
      "VIEWSETMAINTITLE 1, VIEWSETTITLE 1",
@@ -65,11 +65,19 @@ const std::vector<StoryFigures> kStories = {
     {"4_2", "seq1.0", 41, 1, 41,
      "PLAYSERIF 32, CHARACTER_SET 5, CHARACTER_UNSET 3, VIEWANIMATION 2, VIEWSETBG 1, "
      "SOUND_BGM 1, VIEWSETMAINTITLE 1, VIEWSETTITLE 1",
-     "-999 14, 29 10, 5 6, 99 2", "", "9 19 4 0", 134},
+     "-999 14, 29 10, 5 6, 99 2", "", "9 15 8 0", 134},
     {"4_2b", "seq1.0", 14, 1, 14,
      "PLAYSERIF 11, CHARACTER_SET 2, VIEWANIMATION 2, VIEWSETBG 1, SOUND_BGM 1, "
      "VIEWSETMAINTITLE 1, VIEWSETTITLE 1",
-     "29 5, -999 4, 99 2", "", "4 7 0 0", 134},
+     "29 5, -999 4, 99 2", "", "4 5 2 0", 134},
+    {"4_3", "seq1.0", 48, 1, 48,
+     "PLAYSERIF 35, CHARACTER_SET 7, CHARACTER_UNSET 5, VIEWANIMATION 2, VIEWSETBG 1, "
+     "SOUND_BGM 1, VIEWSETMAINTITLE 1, VIEWSETTITLE 1",
+     "1 14, -999 12, 5 8, 99 1", "", "11 15 9 0", 134},
+    {"4_3b", "seq1.0", 25, 1, 25,
+     "PLAYSERIF 16, CHARACTER_SET 5, CHARACTER_UNSET 3, VIEWANIMATION 1, VIEWSETBG 1, "
+     "VIEWSETMAINTITLE 1, VIEWSETTITLE 1, SOUND_BGM 1",
+     "1 6, -999 6, 5 2, 99 2", "", "9 5 2 0", 134},
     // (end of chapter 4)
 
     // Chapter 5
