@@ -86,6 +86,14 @@ const std::vector<StoryFigures> kStories = {
      "PLAYSERIF 9, CHARACTER_SET 4, CHARACTER_UNSET 2, VIEWANIMATION 6, VIEWSETBG 3, "
      "SOUND_BGM 1, VIEWSETMAINTITLE 1, VIEWSETTITLE 1",
      "-999 5, 4 3, 5 1", "", "1 4 4 0", 134},
+    {"4_5", "seq1.0", 41, 1, 41,
+     "PLAYSERIF 36, CHARACTER_SET 3, CHARACTER_UNSET 1, VIEWANIMATION 2, VIEWSETBG 1, "
+     "SOUND_BGM 1, VIEWSETMAINTITLE 1, VIEWSETTITLE 1",
+     "30 19, -999 14, 5 2, 99 1", "", "11 22 3 0", 134},
+    {"4_5b", "seq1.0", 6, 1, 6,
+     "PLAYSERIF 3, CHARACTER_SET 2, VIEWANIMATION 2, VIEWSETBG 1, SOUND_BGM 1, "
+     "VIEWSETMAINTITLE 1, VIEWSETTITLE 1",
+     "30 3", "", "0 1 2 0", 134},
     // (end of chapter 4)
 
     // Chapter 5
