@@ -94,6 +94,14 @@ const std::vector<StoryFigures> kStories = {
      "PLAYSERIF 3, CHARACTER_SET 2, VIEWANIMATION 2, VIEWSETBG 1, SOUND_BGM 1, "
      "VIEWSETMAINTITLE 1, VIEWSETTITLE 1",
      "30 3", "", "0 1 2 0", 134},
+    {"4_10", "seq1.0", 34, 1, 34,
+     "PLAYSERIF 25, CHARACTER_SET 6, CHARACTER_UNSET 4, VIEWANIMATION 6, VIEWSETBG 3, "
+     "SOUND_BGM 1, VIEWSETMAINTITLE 1, VIEWSETTITLE 1",
+     "-999 12, 4 12, 2 1", "", "6 15 4 0", 134},
+    {"4_10b", "seq1.0", 12, 1, 12,
+     "PLAYSERIF 8, CHARACTER_SET 2, CHARACTER_UNSET 1, VIEWANIMATION 2, VIEWSETBG 1, "
+     "SOUND_BGM 1, VIEWSETMAINTITLE 1, VIEWSETTITLE 1",
+     "-999 6, 4 2", "", "2 5 1 0", 134},
     // (end of chapter 4)
 
     // Chapter 5
