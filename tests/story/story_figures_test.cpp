@@ -303,6 +303,56 @@ const std::vector<StoryFigures> kStories = {
     // (end of chapter 3)
 
     // Chapter 4
+    // Chapter 4's texts hold at most three text lines of at most 44 characters each; a whole
+    // text is thus at most 134 characters (the width itself is checked in chapter4_stories_test).
+    {"4_1", "seq1.0", 43, 1, 43,
+     "PLAYSERIF 29, CHARACTER_SET 7, CHARACTER_UNSET 5, VIEWANIMATION 2, VIEWSETBG 1, "
+     "VIEWSETMAINTITLE 1, VIEWSETTITLE 1, SOUND_BGM 1",
+     "-999 14, 7 6, 4 5, 2 2, 1 1, 99 1", "", "7 13 9 0", 134},
+    {"4_1b", "seq1.0", 7, 1, 7,
+     "PLAYSERIF 4, CHARACTER_SET 2, VIEWANIMATION 2, VIEWSETBG 1, SOUND_BGM 1, "
+     "VIEWSETMAINTITLE 1, VIEWSETTITLE 1",
+     "7 2, -999 2", "", "1 1 2 0", 134},
+    {"4_2", "seq1.0", 41, 1, 41,
+     "PLAYSERIF 32, CHARACTER_SET 5, CHARACTER_UNSET 3, VIEWANIMATION 2, VIEWSETBG 1, "
+     "SOUND_BGM 1, VIEWSETMAINTITLE 1, VIEWSETTITLE 1",
+     "-999 14, 29 10, 5 6, 99 2", "", "9 15 8 0", 134},
+    {"4_2b", "seq1.0", 14, 1, 14,
+     "PLAYSERIF 11, CHARACTER_SET 2, VIEWANIMATION 2, VIEWSETBG 1, SOUND_BGM 1, "
+     "VIEWSETMAINTITLE 1, VIEWSETTITLE 1",
+     "29 5, -999 4, 99 2", "", "4 5 2 0", 134},
+    {"4_3", "seq1.0", 48, 1, 48,
+     "PLAYSERIF 35, CHARACTER_SET 7, CHARACTER_UNSET 5, VIEWANIMATION 2, VIEWSETBG 1, "
+     "SOUND_BGM 1, VIEWSETMAINTITLE 1, VIEWSETTITLE 1",
+     "1 14, -999 12, 5 8, 99 1", "", "11 15 9 0", 134},
+    {"4_3b", "seq1.0", 25, 1, 25,
+     "PLAYSERIF 16, CHARACTER_SET 5, CHARACTER_UNSET 3, VIEWANIMATION 1, VIEWSETBG 1, "
+     "VIEWSETMAINTITLE 1, VIEWSETTITLE 1, SOUND_BGM 1",
+     "1 6, -999 6, 5 2, 99 2", "", "9 5 2 0", 134},
+    {"4_4", "seq1.0", 37, 1, 37,
+     "PLAYSERIF 29, CHARACTER_SET 3, CHARACTER_UNSET 1, VIEWANIMATION 2, VIEWSETBG 2, "
+     "SOUND_BGM 1, VIEWSETMAINTITLE 1, VIEWSETTITLE 1, DELAY 1",
+     "-999 15, 4 9, 5 2, 99 2, - 1", "s_as_53153", "7 16 6 0", 134},
+    {"4_4b", "seq1.0", 20, 1, 20,
+     "PLAYSERIF 9, CHARACTER_SET 4, CHARACTER_UNSET 2, VIEWANIMATION 6, VIEWSETBG 3, "
+     "SOUND_BGM 1, VIEWSETMAINTITLE 1, VIEWSETTITLE 1",
+     "-999 5, 4 3, 5 1", "", "1 4 4 0", 134},
+    {"4_5", "seq1.0", 41, 1, 41,
+     "PLAYSERIF 36, CHARACTER_SET 3, CHARACTER_UNSET 1, VIEWANIMATION 2, VIEWSETBG 1, "
+     "SOUND_BGM 1, VIEWSETMAINTITLE 1, VIEWSETTITLE 1",
+     "30 19, -999 14, 5 2, 99 1", "", "11 22 3 0", 134},
+    {"4_5b", "seq1.0", 6, 1, 6,
+     "PLAYSERIF 3, CHARACTER_SET 2, VIEWANIMATION 2, VIEWSETBG 1, SOUND_BGM 1, "
+     "VIEWSETMAINTITLE 1, VIEWSETTITLE 1",
+     "30 3", "", "0 1 2 0", 134},
+    {"4_10", "seq1.0", 34, 1, 34,
+     "PLAYSERIF 25, CHARACTER_SET 6, CHARACTER_UNSET 4, VIEWANIMATION 6, VIEWSETBG 3, "
+     "SOUND_BGM 1, VIEWSETMAINTITLE 1, VIEWSETTITLE 1",
+     "-999 12, 4 12, 2 1", "", "6 15 4 0", 134},
+    {"4_10b", "seq1.0", 12, 1, 12,
+     "PLAYSERIF 8, CHARACTER_SET 2, CHARACTER_UNSET 1, VIEWANIMATION 2, VIEWSETBG 1, "
+     "SOUND_BGM 1, VIEWSETMAINTITLE 1, VIEWSETTITLE 1",
+     "-999 6, 4 2", "", "2 5 1 0", 134},
     // (end of chapter 4)
 
     // Chapter 5
