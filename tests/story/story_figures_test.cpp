@@ -233,6 +233,12 @@ const std::vector<StoryFigures> kStories = {
     {"5_7b", "seq1.0", 7, 1, 7,
      "VIEWSETBG 1, VIEWANIMATION 2, SOUND_BGM 1, VIEWSETMAINTITLE 1, VIEWSETTITLE 1, CHARACTER_SET 2, PLAYSERIF 4",
      "-999 1, 36 3", "", "0 4 0 0", 89},
+    {"5_8", "seq1.0", 30, 1, 30,
+     "VIEWSETBG 2, VIEWANIMATION 4, SOUND_BGM 1, VIEWSETMAINTITLE 1, VIEWSETTITLE 1, CHARACTER_SET 4, CHARACTER_UNSET 2, PLAYSERIF 23",
+     "-999 9, 5 4, 8 9, 99 1", "", "2 21 0 0", 89},
+    {"5_8b", "seq1.0", 21, 1, 21,
+     "VIEWSETBG 1, VIEWANIMATION 2, SOUND_BGM 1, VIEWSETMAINTITLE 1, VIEWSETTITLE 1, CHARACTER_SET 5, CHARACTER_UNSET 3, SOUND_SE 1, PLAYSERIF 12",
+     "-999 2, 5 4, 8 5, - 1", "", "3 9 0 0", 89},
     // (end of chapter 5)
 
     // Tutorials, event and collaboration episodes
