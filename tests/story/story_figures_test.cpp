@@ -239,6 +239,12 @@ const std::vector<StoryFigures> kStories = {
     {"5_8b", "seq1.0", 21, 1, 21,
      "VIEWSETBG 1, VIEWANIMATION 2, SOUND_BGM 1, VIEWSETMAINTITLE 1, VIEWSETTITLE 1, CHARACTER_SET 5, CHARACTER_UNSET 3, SOUND_SE 1, PLAYSERIF 12",
      "-999 2, 5 4, 8 5, - 1", "", "3 9 0 0", 89},
+    {"5_9", "seq1.0", 27, 1, 27,
+     "VIEWSETBG 1, SOUND_BGM 1, VIEWANIMATION 2, VIEWSETMAINTITLE 1, VIEWSETTITLE 1, CHARACTER_SET 3, CHARACTER_UNSET 1, PLAYSERIF 22",
+     "-999 13, 5 4, 37 4, 99 1", "", "5 17 0 0", 89},
+    {"5_9b", "seq1.0", 16, 1, 16,
+     "VIEWSETBG 1, SOUND_BGM 1, VIEWANIMATION 2, VIEWSETMAINTITLE 1, VIEWSETTITLE 1, CHARACTER_SET 3, PLAYSERIF 12",
+     "-999 3, 37 8, 99 1", "", "2 10 0 0", 89},
     // (end of chapter 5)
 
     // Tutorials, event and collaboration episodes
