@@ -245,6 +245,12 @@ const std::vector<StoryFigures> kStories = {
     {"5_9b", "seq1.0", 16, 1, 16,
      "VIEWSETBG 1, SOUND_BGM 1, VIEWANIMATION 2, VIEWSETMAINTITLE 1, VIEWSETTITLE 1, CHARACTER_SET 3, PLAYSERIF 12",
      "-999 3, 37 8, 99 1", "", "2 10 0 0", 89},
+    {"5_10", "seq1.0", 30, 1, 30,
+     "VIEWSETBG 1, SOUND_BGM 1, VIEWANIMATION 2, VIEWSETMAINTITLE 1, VIEWSETTITLE 1, CHARACTER_SET 6, CHARACTER_UNSET 4, PLAYSERIF 19",
+     "-999 9, 1 3, 2 7", "", "3 16 0 0", 89},
+    {"5_10b", "seq1.0", 26, 1, 26,
+     "VIEWSETBG 2, SOUND_BGM 2, VIEWANIMATION 4, VIEWSETMAINTITLE 1, VIEWSETTITLE 1, CHARACTER_SET 4, CHARACTER_UNSET 3, PLAYSERIF 18",
+     "-999 12, 1 2, 2 3, - 1", "", "4 14 0 0", 89},
     // (end of chapter 5)
 
     // Tutorials, event and collaboration episodes
