@@ -91,7 +91,6 @@ const std::vector<StoryGroup>& pendingStories() {
   static const std::vector<StoryGroup> groups{
       {"chapter 3", 103, without(chapterStories(3), kMissingEpisodes)},
       {"chapter 4", 104, chapterStories(4)},
-      {"chapter 5", 105, without(chapterStories(5), kMissingEpisodes)},
   };
   return groups;
 }
