@@ -30,4 +30,4 @@ bench: build
 	$(BUILD)/lookbook_bench --benchmark_min_time=0.2
 
 clean:
-	rm -rf $(BUILD) build-asan
+	rm -rf $(BUILD) build-asan build-clang

@@ -1,6 +1,7 @@
 #include "cli.hpp"
 
 #include <charconv>
+#include <cstdlib>
 #include <iostream>
 
 #include "lookbook/layer.hpp"
@@ -24,6 +25,7 @@ Arguments parseArguments(const std::vector<std::string>& words) {
       arguments.formatGiven = true;
     } else if (word == "--content") {
       arguments.content = value("--content");
+      if (arguments.content->empty()) throw UsageError("--content needs a folder, not an empty word");
     } else if (word == "--interactive") {
       arguments.interactive = true;
     } else if (word == "--index") {
@@ -48,7 +50,11 @@ long long wholeNumber(const std::string& word, const std::string& what) {
 
 void startLayer(const Arguments& arguments, LogSink sink) {
   LayerOptions options;
-  if (arguments.content) options.contentRoot = *arguments.content;
+  if (arguments.content) {
+    options.contentRoot = *arguments.content;
+  } else if (const char* setting = std::getenv("LOOKBOOK_CONTENT"); !setting || !*setting) {
+    options.contentRoot = LOOKBOOK_TREE_CONTENT;  // the console host reads its own tree's content
+  }
   options.sink = std::move(sink);
   resetProcessLayer(std::move(options));
 }

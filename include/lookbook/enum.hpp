@@ -10,13 +10,24 @@
 #include <cstdint>
 #include <map>
 #include <memory>
-#include <source_location>
 #include <string>
 #include <string_view>
 #include <variant>
 #include <vector>
 
 namespace lookbook {
+
+// The place of a call in the caller's source, taken as a default argument
+// (`CallerPlace caller = CallerPlace::current()`), so an error can name the caller's statement.
+// Built on the compilers' __builtin_FILE and __builtin_LINE, which GCC and clang both have.
+struct CallerPlace {
+  const char* file = "";
+  unsigned line = 0;
+  static constexpr CallerPlace current(const char* file = __builtin_FILE(),
+                                       unsigned line = __builtin_LINE()) noexcept {
+    return CallerPlace{file, line};
+  }
+};
 
 class Enum {
  public:
@@ -34,13 +45,13 @@ class Enum {
 
   // Builds from a table of entries, visited in order.
   static Enum fromEntries(const std::vector<Entry>& entries,
-                          std::source_location caller = std::source_location::current());
+                          CallerPlace caller = CallerPlace::current());
   // Builds from a list of names, numbered 0, 1, 2 ... in list order.
   static Enum fromList(const std::vector<std::string>& names,
-                       std::source_location caller = std::source_location::current());
+                       CallerPlace caller = CallerPlace::current());
   // Builds from named members with explicit values.
   static Enum fromNamed(const std::vector<std::pair<std::string, Value>>& members,
-                        std::source_location caller = std::source_location::current());
+                        CallerPlace caller = CallerPlace::current());
 
   Enum(Enum&&) noexcept = default;
   Enum& operator=(Enum&&) noexcept = default;
@@ -50,12 +61,12 @@ class Enum {
   // The value of member `name`; raises EnumError for a name that is not a member. Reading the
   // reserved name "len" is not a member read: use len().
   const Value& get(std::string_view name,
-                   std::source_location caller = std::source_location::current()) const;
+                   CallerPlace caller = CallerPlace::current()) const;
   // The same, reporting a content place (module, file and key) instead of a source position.
   const Value& getAt(std::string_view name, const std::string& where) const;
   // A member whose value is a number; raises EnumError if absent, or if its value is a text.
   std::int64_t number(std::string_view name,
-                      std::source_location caller = std::source_location::current()) const;
+                      CallerPlace caller = CallerPlace::current()) const;
   std::int64_t numberAt(std::string_view name, const std::string& where) const;
 
   // The number of members (never counting the reserved `len`).
@@ -63,7 +74,7 @@ class Enum {
 
   // Any write: always raises EnumError "Enum is read-only.", whatever the name and value.
   [[noreturn]] void set(std::string_view name, const Value& value,
-                        std::source_location caller = std::source_location::current()) const;
+                        CallerPlace caller = CallerPlace::current()) const;
 
  private:
   using Store = std::map<std::string, Value, std::less<>>;
@@ -73,6 +84,6 @@ class Enum {
 };
 
 // "file:line" of a source position, as the Enum errors report it.
-std::string describeCaller(const std::source_location& caller);
+std::string describeCaller(const CallerPlace& caller);
 
 }  // namespace lookbook

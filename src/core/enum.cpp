@@ -29,11 +29,11 @@ std::string valueAsName(const Enum::Value& value) {
 
 }  // namespace
 
-std::string describeCaller(const std::source_location& caller) {
-  return std::string(caller.file_name()) + ":" + std::to_string(caller.line());
+std::string describeCaller(const CallerPlace& caller) {
+  return std::string(caller.file) + ":" + std::to_string(caller.line);
 }
 
-Enum Enum::fromEntries(const std::vector<Entry>& entries, std::source_location caller) {
+Enum Enum::fromEntries(const std::vector<Entry>& entries, CallerPlace caller) {
   auto store = std::make_unique<Store>();
   for (const auto& entry : entries) {
     std::string name;
@@ -53,7 +53,7 @@ Enum Enum::fromEntries(const std::vector<Entry>& entries, std::source_location c
   return Enum(std::move(store));
 }
 
-Enum Enum::fromList(const std::vector<std::string>& names, std::source_location caller) {
+Enum Enum::fromList(const std::vector<std::string>& names, CallerPlace caller) {
   std::vector<Entry> entries;
   entries.reserve(names.size());
   for (std::size_t k = 0; k < names.size(); ++k) {
@@ -63,14 +63,14 @@ Enum Enum::fromList(const std::vector<std::string>& names, std::source_location 
 }
 
 Enum Enum::fromNamed(const std::vector<std::pair<std::string, Value>>& members,
-                     std::source_location caller) {
+                     CallerPlace caller) {
   std::vector<Entry> entries;
   entries.reserve(members.size());
   for (const auto& [name, value] : members) entries.push_back({name, value});
   return fromEntries(entries, caller);
 }
 
-const Enum::Value& Enum::get(std::string_view name, std::source_location caller) const {
+const Enum::Value& Enum::get(std::string_view name, CallerPlace caller) const {
   return getAt(name, describeCaller(caller));
 }
 
@@ -80,7 +80,7 @@ const Enum::Value& Enum::getAt(std::string_view name, const std::string& where) 
   return found->second;
 }
 
-std::int64_t Enum::number(std::string_view name, std::source_location caller) const {
+std::int64_t Enum::number(std::string_view name, CallerPlace caller) const {
   return numberAt(name, describeCaller(caller));
 }
 
@@ -90,7 +90,7 @@ std::int64_t Enum::numberAt(std::string_view name, const std::string& where) con
   throw EnumError(quoted(name) + " is not a number.", where);
 }
 
-void Enum::set(std::string_view, const Value&, std::source_location caller) const {
+void Enum::set(std::string_view, const Value&, CallerPlace caller) const {
   throw EnumError("Enum is read-only.", describeCaller(caller));
 }
 

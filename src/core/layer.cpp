@@ -9,8 +9,8 @@
 #include "lookbook/story.hpp"
 #include "lookbook/world_map.hpp"
 
-#ifndef LOOKBOOK_BUILTIN_CONTENT
-#define LOOKBOOK_BUILTIN_CONTENT "content"
+#ifndef LOOKBOOK_DEFAULT_CONTENT_ROOT
+#define LOOKBOOK_DEFAULT_CONTENT_ROOT "content"
 #endif
 
 namespace lookbook {
@@ -48,7 +48,7 @@ OutdoorData& Layer::outdoor() { return parts_->outdoor; }
 
 std::filesystem::path defaultContentRoot() {
   if (const char* setting = std::getenv("LOOKBOOK_CONTENT"); setting && *setting) return setting;
-  return LOOKBOOK_BUILTIN_CONTENT;
+  return LOOKBOOK_DEFAULT_CONTENT_ROOT;
 }
 
 namespace {

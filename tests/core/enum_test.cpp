@@ -73,11 +73,13 @@ TEST(Enum, EveryWriteRaisesReadOnly) {
 
 TEST(Enum, ErrorsNameTheCallersStatement) {
   auto e = Enum::fromList({"NONE"});
+  const int line = __LINE__ + 2;
   try {
     e.get("MISSING");
     FAIL();
   } catch (const EnumError& error) {
     EXPECT_NE(error.where().find("enum_test.cpp"), std::string::npos) << error.where();
+    EXPECT_TRUE(error.where().ends_with(":" + std::to_string(line))) << error.where();
     EXPECT_NE(std::string(error.what()).find("\"MISSING\" is undefined enumerator."), std::string::npos);
   }
   try {
