@@ -8,6 +8,7 @@
 #include "core/content_loader.hpp"
 #include "lookbook/layer.hpp"
 #include "lookbook/story.hpp"
+#include "story/story_script.hpp"
 
 namespace {
 

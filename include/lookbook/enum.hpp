@@ -53,6 +53,8 @@ class Enum {
   static Enum fromNamed(const std::vector<std::pair<std::string, Value>>& members,
                         CallerPlace caller = CallerPlace::current());
 
+  // A moved-from Enum holds no members and no table: every read of it, len() included, raises
+  // EnumError "Enum has been moved from.".
   Enum(Enum&&) noexcept = default;
   Enum& operator=(Enum&&) noexcept = default;
   Enum(const Enum&) = delete;
@@ -70,7 +72,7 @@ class Enum {
   std::int64_t numberAt(std::string_view name, const std::string& where) const;
 
   // The number of members (never counting the reserved `len`).
-  std::size_t len() const noexcept { return store_->size(); }
+  std::size_t len(CallerPlace caller = CallerPlace::current()) const;
 
   // Any write: always raises EnumError "Enum is read-only.", whatever the name and value.
   [[noreturn]] void set(std::string_view name, const Value& value,
@@ -79,6 +81,7 @@ class Enum {
  private:
   using Store = std::map<std::string, Value, std::less<>>;
   explicit Enum(std::unique_ptr<const Store> store) : store_(std::move(store)) {}
+  const Store& store(const std::string& where) const;
 
   std::unique_ptr<const Store> store_;
 };

@@ -63,8 +63,15 @@ class ContentError : public Error {
 };
 
 // An entry point used where the layer holds no record for it (a story sequence asked for
-// before any story was entered, a view object that gave no id).
+// before any story was entered, a view object that gave no id), or called while the same
+// thread is already inside the layer (see layer.hpp).
 class StateError : public Error {
+ public:
+  using Error::Error;
+};
+
+// A call given an argument it cannot take (a draw among no records, say).
+class ArgumentError : public Error {
  public:
   using Error::Error;
 };

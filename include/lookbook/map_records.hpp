@@ -19,10 +19,6 @@
 
 namespace lookbook {
 
-namespace core {
-class JsonNode;
-}
-
 // One point of a map record.
 struct EventPoint {
   std::int64_t id = 0;                // the stage id of the point, the key of its stage record
@@ -135,10 +131,5 @@ class MapData {
   StageTable stageinfo_;
   MapOffsets offsets_;
 };
-
-// Builds a map data module from its document (format: docs/map-format.md). Enumeration members
-// written by name are resolved here: a name the enumeration lacks raises EnumError at the
-// module, file and key; any other fault of shape raises ContentError.
-MapData parseMapData(const core::JsonNode& root);
 
 }  // namespace lookbook

@@ -16,11 +16,6 @@
 
 namespace lookbook {
 
-namespace core {
-class ContentLoader;
-class JsonNode;
-}  // namespace core
-
 // One entry of the world map.
 struct WorldMapEntry {
   std::int64_t chapterID = 0;  // the chapter id the host passes to MapView (101, not 1)
@@ -35,19 +30,19 @@ struct WorldMapInfo {
   std::vector<WorldMapEntry> worldInfo;  // in display order
 };
 
-// Builds the world map table from its document; raises ContentError.
-WorldMapInfo parseWorldMapInfo(const core::JsonNode& root);
-
 // The host's world map view object. WorldMapView neither uses nor keeps it.
 class WorldMapViewObject {
  public:
   virtual ~WorldMapViewObject() = default;
 };
 
-// The bridge. No state but the table.
+// The bridge. No state but the table. Every call first enters the layer (layer.hpp).
 class WorldMapView {
  public:
-  WorldMapView(core::ContentLoader& loader, const ScriptLog& log);
+  struct State;  // the bridge's state, the library's own
+  ~WorldMapView();
+  WorldMapView(const WorldMapView&) = delete;
+  WorldMapView& operator=(const WorldMapView&) = delete;
 
   // Logs "WorldMapView_enter() 2nd"; nothing else.
   void enter(const std::shared_ptr<WorldMapViewObject>& cobj);
@@ -60,9 +55,10 @@ class WorldMapView {
   void exit();
 
  private:
-  core::ContentLoader* loader_;
-  const ScriptLog* log_;
-  std::shared_ptr<const WorldMapInfo> worldMapInfo_;
+  friend class Layer;
+  explicit WorldMapView(std::unique_ptr<State> state);
+
+  std::unique_ptr<State> state_;
 };
 
 // Entry points over the process-wide layer (see layer.hpp).

@@ -74,9 +74,20 @@ const Enum::Value& Enum::get(std::string_view name, CallerPlace caller) const {
   return getAt(name, describeCaller(caller));
 }
 
+const Enum::Store& Enum::store(const std::string& where) const {
+  if (!store_) throw EnumError("Enum has been moved from.", where);
+  return *store_;
+}
+
+std::size_t Enum::len(CallerPlace caller) const {
+  if (!store_) throw EnumError("Enum has been moved from.", describeCaller(caller));
+  return store_->size();
+}
+
 const Enum::Value& Enum::getAt(std::string_view name, const std::string& where) const {
-  auto found = store_->find(name);
-  if (found == store_->end()) throw EnumError(quoted(name) + " is undefined enumerator.", where);
+  const Store& members = store(where);
+  auto found = members.find(name);
+  if (found == members.end()) throw EnumError(quoted(name) + " is undefined enumerator.", where);
   return found->second;
 }
 

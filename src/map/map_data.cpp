@@ -4,9 +4,9 @@
 #include <map>
 #include <set>
 
-#include "core/json_node.hpp"
+#include "map/map_data.hpp"
+
 #include "lookbook/errors.hpp"
-#include "lookbook/map_records.hpp"
 #include "lookbook/map_vocabulary.hpp"
 
 namespace lookbook {

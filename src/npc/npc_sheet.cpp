@@ -1,6 +1,6 @@
-#include "core/json_node.hpp"
+#include "npc/npc_sheet.hpp"
+
 #include "lookbook/errors.hpp"
-#include "lookbook/npc.hpp"
 
 namespace lookbook {
 namespace {

@@ -1,9 +1,9 @@
 #include <cmath>
 #include <set>
 
-#include "core/json_node.hpp"
+#include "story/story_script.hpp"
+
 #include "lookbook/errors.hpp"
-#include "lookbook/story.hpp"
 
 namespace lookbook {
 namespace {
@@ -109,8 +109,9 @@ StoryScriptData parseStoryScript(const JsonNode& root) {
   return script;
 }
 
-StoryScript::StoryScript(std::shared_ptr<const StoryScriptData> data, const ScriptLog& log)
-    : data_(std::move(data)), log_(&log) {}
+StoryScript::StoryScript(std::string module, std::shared_ptr<const StoryScriptData> data,
+                         const ScriptLog& log)
+    : module_(std::move(module)), data_(std::move(data)), log_(&log) {}
 
 void StoryScript::initSerifScript(std::shared_ptr<StoryViewObject> storyView) {
   mStoryView = std::move(storyView);
@@ -125,12 +126,13 @@ SequenceFunction StoryScript::getSeqFunc(double seqid) const {
   const StorySequence* sequence = data_->find(static_cast<std::int64_t>(integral));
   if (sequence == nullptr) return {};
   // The function holds the script's content alive and reaches the view kept at call time.
-  return [data = data_, sequence, log = log_, view = mStoryView]() {
+  return [data = data_, module = module_, sequence, log = log_, view = mStoryView]() {
     (*log)(sequence->logText);
     const Enum& ids = storyVocabulary().STORY_COMMANDID;
     for (std::size_t i = 0; i < sequence->commands.size(); ++i) {
       const auto& command = sequence->commands[i];
-      std::int64_t id = ids.numberAt(command.command, sequence->logText + " command " + std::to_string(i + 1));
+      std::int64_t id = ids.numberAt(
+          command.command, module + " " + sequence->logText + " command " + std::to_string(i + 1));
       if (!view) throw StateError("the story script keeps no story view object", sequence->logText);
       view->exeStoryCommand(id, command.param);
     }

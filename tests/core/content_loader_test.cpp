@@ -3,6 +3,7 @@
 #include "core/content_loader.hpp"
 #include "lookbook/errors.hpp"
 #include "lookbook/story.hpp"
+#include "story/story_script.hpp"
 #include "support/recording_host.hpp"
 
 namespace lookbook {

@@ -8,6 +8,7 @@
 #include "core/content_loader.hpp"
 #include "lookbook/errors.hpp"
 #include "lookbook/map_records.hpp"
+#include "map/map_data.hpp"
 #include "support/map_host.hpp"
 #include "support/recording_host.hpp"
 

@@ -4,8 +4,10 @@
 #include <fstream>
 
 #include "core/content_loader.hpp"
+#include "layer/layer_access.hpp"
 #include "lookbook/errors.hpp"
 #include "lookbook/npc.hpp"
+#include "npc/npc_sheet.hpp"
 #include "support/recording_host.hpp"
 #include "support/scratch_root.hpp"
 
@@ -125,7 +127,7 @@ TEST(NpcData, HandsOutTheStoredAnchorsAsTheSameRecord) {
   EXPECT_EQ(first.get(), second.get());
   // A record the host keeps stays valid, and NpcData keeps its module, after the loader
   // forgets the module.
-  host.layer.loader().drop("npc.npcdata_4");
+  LayerAccess::loader(host.layer).drop("npc.npcdata_4");
   host.events.clear();
   auto third = host.layer.npc().getOffsetData(4);
   EXPECT_EQ(third.get(), first.get());

@@ -2,6 +2,7 @@
 
 #include "lookbook/errors.hpp"
 #include "lookbook/story.hpp"
+#include "story/story_script.hpp"
 #include "support/recording_host.hpp"
 
 namespace lookbook {
@@ -64,7 +65,7 @@ TEST(StoryPlayer, GetSeqFuncMatchesWholeNumbersByValueOnly) {
   auto data = std::make_shared<StoryScriptData>();
   data->sequences.push_back({1, "seq1.0", {}});
   ScriptLog log([](std::string_view) {});
-  StoryScript script(data, log);
+  StoryScript script("serif.serifdata_test", data, log);
   EXPECT_TRUE(script.getSeqFunc(1.0));
   for (double other : {0.0, -1.0, 1.5, 2.0}) EXPECT_FALSE(script.getSeqFunc(other)) << other;
   EXPECT_FALSE(script.getSeqFunc(std::string("1")));

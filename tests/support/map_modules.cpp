@@ -1,3 +1,4 @@
+#include "map/map_data.hpp"
 #include "support/map_modules.hpp"
 
 #include <algorithm>
