@@ -10,6 +10,8 @@ namespace {
 
 using core::JsonNode;
 
+constexpr std::size_t maxCommandsPerSequence = 7;
+
 template <class T, class Read>
 void readOptional(const JsonNode& group, std::string_view key, std::optional<T>& into, Read read) {
   if (auto node = group.field(key)) into = read(*node);
@@ -83,6 +85,10 @@ StorySequence parseSequence(const JsonNode& node) {
   sequence.logText = "seq" + std::to_string(sequence.number) + (number.isFractionalForm() ? ".0" : "");
   JsonNode commands = node.require("commands");
   commands.forEachElement([&](const JsonNode& command) { sequence.commands.push_back(parseCommand(command)); });
+  if (sequence.commands.empty() || sequence.commands.size() > maxCommandsPerSequence) {
+    commands.fail("a sequence holds 1 to " + std::to_string(maxCommandsPerSequence) +
+                  " commands, not " + std::to_string(sequence.commands.size()));
+  }
   return sequence;
 }
 
