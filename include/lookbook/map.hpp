@@ -31,7 +31,7 @@ class MapViewObject {
 // Every entry point writes its first log line before any other work; the data entry points
 // format their ids with "%d", so a missing (nullopt) or non-numeric id raises LogFormatError
 // there and nothing else happens. A chapter id without a map data module raises
-// ModuleNotFoundError (bad content raises ContentError or EnumError) from the load step; the
+// ModuleNotFoundError (bad content raises ContentError) from the load step; the
 // kept module then stays kept and a later call for that chapter id tries the load again. Every
 // call first enters the layer (layer.hpp): made from within readyComplete it raises StateError
 // and changes nothing.

@@ -97,7 +97,8 @@ class StoryView {
   void enter(std::shared_ptr<StoryViewObject> cobj);
   // Plays the next sequence; `seqid` is only logged with %d, so a missing or non-numeric one
   // raises before anything else. Raises StateError before any successful enter. A command the
-  // vocabulary lacks raises EnumError naming the story module, the sequence and the command.
+  // vocabulary lacks raises ContentError naming the story module, its file and the command's
+  // key path; the commands before it have reached the view object.
   void finishSequence(const std::optional<LogArg>& seqid);
   // Changes nothing.
   void exit();

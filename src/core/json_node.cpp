@@ -39,6 +39,22 @@ std::string JsonNode::where() const {
   return source_->module + " (" + source_->file + ") at " + path();
 }
 
+const Enum::Value& JsonNode::member(const Enum& members, std::string_view name) const {
+  try {
+    return members.getAt(name, {});
+  } catch (const EnumError& error) {
+    fail(error.message());
+  }
+}
+
+std::int64_t JsonNode::memberNumber(const Enum& members, std::string_view name) const {
+  try {
+    return members.numberAt(name, {});
+  } catch (const EnumError& error) {
+    fail(error.message());
+  }
+}
+
 void JsonNode::fail(const std::string& message) const {
   throw ContentError(source_->module, source_->file, path(), message);
 }

@@ -10,6 +10,8 @@
 #include <string>
 #include <string_view>
 
+#include "lookbook/enum.hpp"
+
 namespace lookbook::core {
 
 // The module a document was read from, for error messages.
@@ -58,6 +60,12 @@ class JsonNode {
   // Visits an array's elements in order.
   void forEachElement(const std::function<void(const JsonNode&)>& visit) const;
   std::size_t arraySize() const;
+
+  // The value of member `name` of `members`, a vocabulary this value's content is written in.
+  // A name it lacks is a fault of the content: ContentError at this value, with the Enum's own
+  // message ("\"NAME\" is undefined enumerator.").
+  const Enum::Value& member(const Enum& members, std::string_view name) const;
+  std::int64_t memberNumber(const Enum& members, std::string_view name) const;
 
   [[noreturn]] void fail(const std::string& message) const;
 

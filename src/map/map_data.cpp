@@ -37,7 +37,7 @@ struct Reader {
 };
 
 // The value of an enumeration member written by name, "DOT_TYPE.NORMAL". A name the
-// enumeration lacks raises the Enum's own error at the module, file and key.
+// enumeration lacks raises ContentError with the Enum's own message at the module, file and key.
 std::int64_t memberValue(std::string_view written, const std::string& enumName, const Enum& members,
                          const JsonNode& at) {
   std::string prefix = enumName + ".";
@@ -45,7 +45,7 @@ std::int64_t memberValue(std::string_view written, const std::string& enumName, 
     at.fail("expected a member of " + enumName + " written by name (\"" + enumName +
             ".<NAME>\"), found \"" + std::string(written) + "\"");
   }
-  return members.numberAt(written.substr(prefix.size()), at.where());
+  return at.memberNumber(members, written.substr(prefix.size()));
 }
 
 std::int64_t member(const JsonNode& node, const std::string& enumName, const Enum& members) {

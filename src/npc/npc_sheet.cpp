@@ -41,7 +41,7 @@ NpcOffset parseOffset(const JsonNode& node) {
 
 // A member name of `vocabulary`, read as its value; the member must hold a text.
 std::string memberValue(const Enum& vocabulary, const JsonNode& node) {
-  const auto& value = vocabulary.getAt(node.asString(), node.where());
+  const auto& value = node.member(vocabulary, node.asString());
   if (const auto* text = std::get_if<std::string>(&value)) return *text;
   node.fail("the member \"" + node.asString() + "\" holds no text");
 }

@@ -115,9 +115,12 @@ StoryScriptData parseStoryScript(const JsonNode& root) {
   return script;
 }
 
-StoryScript::StoryScript(std::string module, std::shared_ptr<const StoryScriptData> data,
-                         const ScriptLog& log)
-    : module_(std::move(module)), data_(std::move(data)), log_(&log) {}
+StoryScript::StoryScript(std::string module, std::string file,
+                         std::shared_ptr<const StoryScriptData> data, const ScriptLog& log)
+    : source_(std::make_shared<const core::ModuleSource>(
+          core::ModuleSource{std::move(module), std::move(file)})),
+      data_(std::move(data)),
+      log_(&log) {}
 
 void StoryScript::initSerifScript(std::shared_ptr<StoryViewObject> storyView) {
   mStoryView = std::move(storyView);
@@ -132,13 +135,21 @@ SequenceFunction StoryScript::getSeqFunc(double seqid) const {
   const StorySequence* sequence = data_->find(static_cast<std::int64_t>(integral));
   if (sequence == nullptr) return {};
   // The function holds the script's content alive and reaches the view kept at call time.
-  return [data = data_, module = module_, sequence, log = log_, view = mStoryView]() {
+  return [data = data_, source = source_, log = log_, sequence, view = mStoryView]() {
     (*log)(sequence->logText);
     const Enum& ids = storyVocabulary().STORY_COMMANDID;
     for (std::size_t i = 0; i < sequence->commands.size(); ++i) {
       const auto& command = sequence->commands[i];
-      std::int64_t id = ids.numberAt(
-          command.command, module + " " + sequence->logText + " command " + std::to_string(i + 1));
+      std::int64_t id = 0;
+      try {
+        id = ids.numberAt(command.command, {});
+      } catch (const EnumError& error) {
+        auto index = static_cast<std::size_t>(sequence - data->sequences.data());
+        throw ContentError(source->module, source->file,
+                           "sequences[" + std::to_string(index) + "].commands[" +
+                               std::to_string(i) + "].command",
+                           error.message());
+      }
       if (!view) throw StateError("the story script keeps no story view object", sequence->logText);
       view->exeStoryCommand(id, command.param);
     }

@@ -44,13 +44,16 @@ using SequenceFunction = std::function<void()>;
 // One loaded story script: its content and the story view object it keeps.
 class StoryScript {
  public:
-  StoryScript(std::string module, std::shared_ptr<const StoryScriptData> data,
+  // `module` and `file` name the script in the error of a command that fails when it runs.
+  StoryScript(std::string module, std::string file, std::shared_ptr<const StoryScriptData> data,
               const ScriptLog& log);
 
   // Keeps the story view object for the sequence functions.
   void initSerifScript(std::shared_ptr<StoryViewObject> storyView);
   // The sequence function of a number the script holds (compared by value: 1 and 1.0 match),
-  // or the end marker for any other value (0, negatives, fractions).
+  // or the end marker for any other value (0, negatives, fractions). A command whose name
+  // STORY_COMMANDID lacks raises ContentError (module, file, "sequences[i].commands[j].command")
+  // when the function reaches it; the commands before it have reached the view object.
   SequenceFunction getSeqFunc(double seqid) const;
   // A text never names a sequence: always the end marker.
   SequenceFunction getSeqFunc(const std::string& seqid) const;
@@ -58,7 +61,7 @@ class StoryScript {
   const StoryScriptData& data() const noexcept { return *data_; }
 
  private:
-  std::string module_;  // named by a command that fails in the middle of its sequence
+  std::shared_ptr<const core::ModuleSource> source_;
   std::shared_ptr<const StoryScriptData> data_;
   const ScriptLog* log_;
   std::shared_ptr<StoryViewObject> mStoryView;

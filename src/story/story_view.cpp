@@ -31,7 +31,8 @@ void StoryView::State::enter(std::shared_ptr<StoryViewObject> cobj) {
   std::string module = "serif.serifdata_" + ids.front();
   auto data = loader->freshLoad<StoryScriptData>(module, parseStoryScript);
   // The load succeeded: only now does the new story become the current one.
-  auto script = std::make_unique<StoryScript>(module, std::move(data), *log);
+  auto script = std::make_unique<StoryScript>(module, loader->fileFor(module).string(),
+                                              std::move(data), *log);
   mStoryViewObject = std::move(cobj);
   mSerifFile = std::move(module);
   mSerifDataInstance = std::move(script);

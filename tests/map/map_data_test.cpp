@@ -115,24 +115,23 @@ TEST(MapData, AnUndefinedMemberNameFailsTheLoadWithTheEnumMessage) {
   try {
     loadFixture(loader, "undefined_dot_type");
     FAIL();
-  } catch (const EnumError& error) {
+  } catch (const ContentError& error) {
     EXPECT_EQ(error.message(), "\"SPECAIL\" is undefined enumerator.");
-    EXPECT_NE(error.where().find("map.mapdata_undefined_dot_type"), std::string::npos)
-        << error.where();
-    EXPECT_NE(error.where().find("mapdata_undefined_dot_type.json"), std::string::npos)
-        << error.where();
-    EXPECT_NE(error.where().find("wayPoints[0].type"), std::string::npos) << error.where();
+    EXPECT_EQ(error.module(), "map.mapdata_undefined_dot_type");
+    EXPECT_NE(error.file().find("mapdata_undefined_dot_type.json"), std::string::npos)
+        << error.file();
+    EXPECT_NE(error.place().find("wayPoints[0].type"), std::string::npos) << error.place();
   }
   EXPECT_FALSE(loader.isCached("map.mapdata_undefined_dot_type"));
 }
 
 // Faults of shape and of reference, each made by one change to the valid fixture 900; every
-// one fails the load with the module and the key that holds the fault.
+// one fails the load with a ContentError naming the module and the key that holds the fault.
 TEST(MapData, BadContentFailsAtItsKey) {
   struct Case {
     const char* fault;
     std::function<void(Json&)> change;
-    bool enumError;
+    bool enumError;  // a member name the enumeration lacks, reported with the Enum's message
     const char* place;
   };
   auto easy = [](Json& doc) -> Json& { return doc["mapinfo"]["MAP_DIFFCULTY.EASY"]; };
@@ -201,12 +200,8 @@ TEST(MapData, BadContentFailsAtItsKey) {
     try {
       loader.load<MapData>("map.mapdata_case", parseMapData);
       ADD_FAILURE() << "loaded";
-    } catch (const EnumError& error) {
-      EXPECT_TRUE(c.enumError) << error.what();
-      EXPECT_NE(error.where().find(c.place), std::string::npos) << error.what();
-      EXPECT_NE(error.where().find("map.mapdata_case"), std::string::npos) << error.what();
     } catch (const ContentError& error) {
-      EXPECT_FALSE(c.enumError) << error.what();
+      EXPECT_EQ(error.message().ends_with("is undefined enumerator."), c.enumError) << error.what();
       EXPECT_NE(error.place().find(c.place), std::string::npos) << error.what();
       EXPECT_EQ(error.module(), "map.mapdata_case");
     }

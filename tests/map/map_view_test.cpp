@@ -90,7 +90,7 @@ TEST(MapView, AFailingChapterLeavesTheKeptModuleKept) {
     if (c.fault == "no module") {
       EXPECT_THROW(host.map().ready(view, id(c.chapter), id(10)), ModuleNotFoundError);
     } else {
-      EXPECT_THROW(host.map().ready(view, id(c.chapter), id(10)), EnumError);
+      EXPECT_THROW(host.map().ready(view, id(c.chapter), id(10)), ContentError);
     }
     EXPECT_EQ(host.takeLogs(),
               (Logs{"MapView_ready() id1:" + std::to_string(c.chapter) + " id2:10"}))

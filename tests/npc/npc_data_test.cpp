@@ -233,10 +233,10 @@ TEST(NpcData, AFailedLoadIsNotRecordedAndTheNextCallLoadsAgain) {
   try {
     host.layer.npc().getSerifDataWithGroup(9, "GACHA");
     FAIL();
-  } catch (const EnumError& error) {
+  } catch (const ContentError& error) {
     EXPECT_EQ(error.message(), "\"GACHA_5\" is undefined enumerator.");
-    EXPECT_NE(error.where().find("npc.npcdata_9"), std::string::npos) << error.where();
-    EXPECT_NE(error.where().find("serif[0].group"), std::string::npos) << error.where();
+    EXPECT_EQ(error.module(), "npc.npcdata_9");
+    EXPECT_EQ(error.place(), "serif[0].group");
   }
   EXPECT_EQ(logs(host), (std::vector<std::string>{"NpcData_getSerifDataWithGroup npcid:9",
                                                   "NpcData init 9", "NpcData init npc.npcdata_9"}));

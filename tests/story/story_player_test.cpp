@@ -65,7 +65,7 @@ TEST(StoryPlayer, GetSeqFuncMatchesWholeNumbersByValueOnly) {
   auto data = std::make_shared<StoryScriptData>();
   data->sequences.push_back({1, "seq1.0", {}});
   ScriptLog log([](std::string_view) {});
-  StoryScript script("serif.serifdata_test", data, log);
+  StoryScript script("serif.serifdata_test", "serif/serifdata_test.json", data, log);
   EXPECT_TRUE(script.getSeqFunc(1.0));
   for (double other : {0.0, -1.0, 1.5, 2.0}) EXPECT_FALSE(script.getSeqFunc(other)) << other;
   EXPECT_FALSE(script.getSeqFunc(std::string("1")));
@@ -79,8 +79,11 @@ TEST(StoryPlayer, ABadCommandNameStopsItsSequenceMidway) {
   try {
     story.finishSequence(LogArg{std::int64_t{1}});
     FAIL();
-  } catch (const EnumError& error) {
+  } catch (const ContentError& error) {
     EXPECT_EQ(error.message(), "\"RVT_DETACH\" is undefined enumerator.");
+    EXPECT_EQ(error.module(), "serif.serifdata_bad_command_mid");
+    EXPECT_NE(error.file().find("serifdata_bad_command_mid.json"), std::string::npos);
+    EXPECT_EQ(error.place(), "sequences[1].commands[1].command");
   }
   EXPECT_EQ(kinds(host.events), (std::vector<std::string>{"StoryView_finishSequence() 1", "openSequence",
                                                            "seq2.0", "command"}))
