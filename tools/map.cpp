@@ -219,9 +219,7 @@ class ConsoleMapView : public MapViewObject {
 };
 
 // Log lines go to standard output beside the text, to standard error beside a JSON document.
-bool startFor(const Arguments& arguments, const char* command) {
-  if (arguments.format == Format::Jsonl)
-    throw UsageError(std::string(command) + " prints text or json");
+bool startFor(const Arguments& arguments) {
   bool json = arguments.format == Format::Json;
   startLayer(arguments, json ? standardErrorSink() : standardOutputSink());
   return json;
@@ -231,7 +229,7 @@ bool startFor(const Arguments& arguments, const char* command) {
 
 int runWorld(const Arguments& arguments) {
   if (!arguments.positional.empty()) throw UsageError("world takes no arguments");
-  bool json = startFor(arguments, "world");
+  bool json = startFor(arguments);
   WorldMapView_enter(std::make_shared<WorldMapViewObject>());
   auto world = WorldMapView_getWorldMapInfo();
   WorldMapView_exit();
@@ -252,7 +250,7 @@ int runMap(const Arguments& arguments) {
   if (arguments.positional.size() != 2) throw UsageError("map takes a chapter id and a difficulty");
   std::int64_t chapter = wholeNumber(arguments.positional[0], "CHAPTER");
   std::int64_t difficulty = wholeNumber(arguments.positional[1], "DIFFICULTY");
-  bool json = startFor(arguments, "map");
+  bool json = startFor(arguments);
   auto view = std::make_shared<ConsoleMapView>(chapter, difficulty, !json);
   MapView_enter(view);
   MapView_ready(view, chapter, difficulty);
@@ -272,7 +270,7 @@ int runStage(const Arguments& arguments) {
   std::int64_t chapter = wholeNumber(arguments.positional[0], "CHAPTER");
   std::int64_t stageId = wholeNumber(arguments.positional[1], "STAGE");
   std::int64_t difficulty = wholeNumber(arguments.positional[2], "DIFFICULTY");
-  bool json = startFor(arguments, "stage");
+  bool json = startFor(arguments);
   MapView_enter(std::make_shared<ConsoleMapView>(chapter, difficulty, false));
   auto stage = MapView_getStageInfo(chapter, stageId, difficulty);
   MapView_exit();

@@ -92,9 +92,6 @@ void printAnchors(long long npcid, const NpcOffset& offset) {
 
 int runNpc(const Arguments& arguments) {
   const auto& words = arguments.positional;
-  if (arguments.format == Format::Jsonl) throw UsageError("npc prints text or json");
-  if (arguments.interactive || arguments.index)
-    throw UsageError("npc takes no --interactive or --index");
   if (words.empty()) throw UsageError("npc takes 'lines ID GROUP' or 'anchors ID'");
   bool json = arguments.format == Format::Json;
   // Log lines go to standard output beside the text, to standard error beside a JSON document.

@@ -44,8 +44,6 @@ void printRecord(long long kind, std::optional<long long> index, const OutdoorRe
 
 int runOuting(const Arguments& arguments) {
   if (arguments.positional.size() != 1) throw UsageError("outing takes one result kind");
-  if (arguments.format == Format::Jsonl) throw UsageError("outing prints text or json");
-  if (arguments.interactive) throw UsageError("outing takes no --interactive");
   long long kind = wholeNumber(arguments.positional.front(), "the result kind");
   bool json = arguments.format == Format::Json;
   // Log lines go to standard output beside the text, to standard error beside a JSON document.

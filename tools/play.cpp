@@ -171,7 +171,6 @@ class JsonlView : public StoryViewObject {
 
 int runPlay(const Arguments& arguments) {
   if (arguments.positional.size() != 1) throw UsageError("play takes one story id");
-  if (arguments.format == Format::Json) throw UsageError("play prints text or jsonl");
   const std::string& storyId = arguments.positional.front();
   bool jsonl = arguments.format == Format::Jsonl;
   std::shared_ptr<StoryViewObject> view;
@@ -219,7 +218,10 @@ int runPlay(const Arguments& arguments) {
     if (arguments.interactive) {
       std::cout << "  (Enter for the next sequence)" << std::flush;
       std::string ignored;
-      if (!std::getline(std::cin, ignored)) break;
+      if (!std::getline(std::cin, ignored)) {
+        throw CommandError("the input ended before story " + storyId + " finished (after sequence " +
+                           std::to_string(tracking->last()) + ")");
+      }
     }
     StoryView_finishSequence(static_cast<std::int64_t>(tracking->last()));
   }
