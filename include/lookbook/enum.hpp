@@ -35,9 +35,10 @@ class Enum {
   using Value = std::variant<std::int64_t, std::string>;
 
   // One entry of the table Enum is built from. A numeric key k (counted from 1, as in a list)
-  // or a text key that reads as a number is positional: the member's name is the entry's value
-  // (a text) and its value is k - 1. Any other text key names the member, whose value is the
-  // entry's value as written.
+  // or a text key that reads as a whole number k ("3", " 3", "+3", "3.0": the rule of
+  // log.hpp) is positional: the member's name is the entry's value (a text) and its value is
+  // k - 1. A text key that reads as a fractional number ("3.5") raises EnumError "can not be
+  // set". Any other text key names the member, whose value is the entry's value as written.
   struct Entry {
     Value key;
     Value value;

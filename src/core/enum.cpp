@@ -1,8 +1,8 @@
 #include "lookbook/enum.hpp"
 
-#include <charconv>
 #include <optional>
 
+#include "core/numeric_text.hpp"
 #include "lookbook/errors.hpp"
 
 namespace lookbook {
@@ -12,14 +12,18 @@ constexpr std::string_view reservedName = "len";
 
 std::string quoted(std::string_view name) { return "\"" + std::string(name) + "\""; }
 
-// A key that reads as a number: an integer, or a text holding only an integer.
+// The position of a positional key: a number, or a text that reads as a whole number (the
+// rule of core/numeric_text.hpp). A text that reads as a fractional number names no position
+// and no member: nothing.
 std::optional<std::int64_t> positionalIndex(const Enum::Value& key) {
   if (const auto* number = std::get_if<std::int64_t>(&key)) return *number;
-  const auto& text = std::get<std::string>(key);
-  std::int64_t index = 0;
-  auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), index);
-  if (ec != std::errc() || end != text.data() + text.size() || text.empty()) return std::nullopt;
-  return index;
+  if (auto number = core::readNumber(std::get<std::string>(key))) return number->whole;
+  return std::nullopt;
+}
+
+bool readsAsNumber(const Enum::Value& key) {
+  const auto* text = std::get_if<std::string>(&key);
+  return text == nullptr || core::readNumber(*text).has_value();
 }
 
 std::string valueAsName(const Enum::Value& value) {
@@ -41,6 +45,10 @@ Enum Enum::fromEntries(const std::vector<Entry>& entries, CallerPlace caller) {
     if (auto index = positionalIndex(entry.key)) {
       name = valueAsName(entry.value);
       value = *index - 1;
+    } else if (readsAsNumber(entry.key)) {
+      // A fractional number is no position, and a text that reads as a number names no member.
+      throw EnumError(quoted(std::get<std::string>(entry.key)) + " can not be set.",
+                      describeCaller(caller));
     } else {
       name = std::get<std::string>(entry.key);
       value = entry.value;
