@@ -92,7 +92,7 @@ TEST(ChapterStageNumbers, EveryChapterStageCarriesItsPointNumber) {
       ++checked;
     }
   }
-  if (checked == 0) GTEST_SKIP() << "no chapter map is present yet";
+  if (checked == 0) GTEST_SKIP() << "the content holds no chapter map";
 }
 
 }  // namespace

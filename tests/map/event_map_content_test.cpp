@@ -109,7 +109,7 @@ TEST(EventMaps, EachMapCarriesWhatItsEventCarries) {
     auto found =
         std::find_if(testing::shippedMapModules().begin(), testing::shippedMapModules().end(),
                      [&](const auto& module) { return module.file.chapterId == shape.chapterId; });
-    if (found == testing::shippedMapModules().end()) continue;  // not written yet
+    if (found == testing::shippedMapModules().end()) continue;  // a map the content does not hold
     ASSERT_TRUE(found->easy && found->hard);
     for (const auto& record : {found->easy, found->hard}) {
       bool easy = record == found->easy;

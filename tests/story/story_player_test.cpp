@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "layer/layer_access.hpp"
 #include "lookbook/errors.hpp"
 #include "lookbook/story.hpp"
 #include "story/story_script.hpp"
@@ -145,11 +146,36 @@ TEST(StoryPlayer, AViewWithoutAStoryIdChangesNothing) {
 }
 
 TEST(StoryPlayer, EachRunBuildsDistinctRecordsWithEqualContents) {
-  auto a = testing::playStory(testing::fixtureRoot(), "three");
-  auto b = testing::playStory(testing::fixtureRoot(), "three");
-  ASSERT_EQ(a.sequences[1].size(), 1u);
-  EXPECT_EQ(a.sequences[1][0].param, b.sequences[1][0].param);
-  EXPECT_NE(&a.sequences[1][0].param, &b.sequences[1][0].param);
+  RecordingLayer host(testing::fixtureRoot());
+  auto& loader = LayerAccess::loader(host.layer);
+  auto script = [&] {
+    return loader.load<StoryScriptData>("serif.serifdata_three", parseStoryScript);
+  };
+  host.layer.story().enter(viewFor(host, "three"));
+  auto first = script();
+  host.layer.story().enter(viewFor(host, "three"));
+  auto second = script();
+  EXPECT_NE(first, second) << "the second run read the script afresh";
+  ASSERT_EQ(first->sequences.size(), second->sequences.size());
+  for (std::size_t i = 0; i < first->sequences.size(); ++i) {
+    const auto& a = first->sequences[i];
+    const auto& b = second->sequences[i];
+    EXPECT_EQ(a.logText, b.logText);
+    ASSERT_EQ(a.commands.size(), b.commands.size());
+    for (std::size_t k = 0; k < a.commands.size(); ++k) {
+      EXPECT_EQ(a.commands[k].command, b.commands[k].command);
+      EXPECT_EQ(a.commands[k].param, b.commands[k].param);
+    }
+  }
+}
+
+TEST(StoryPlayer, TheFirstStoryIdTheViewGivesIsPlayed) {
+  RecordingLayer host(testing::fixtureRoot());
+  auto view = std::make_shared<RecordingView>(std::vector<std::string>{"three", "plain_numbers"},
+                                              &host.events);
+  host.layer.story().enter(view);
+  EXPECT_EQ(host.layer.story().currentModule(), "serif.serifdata_three");
+  EXPECT_EQ(kinds(host.events)[3], "seq1.0") << "plain_numbers would log seq1";
 }
 
 }  // namespace
