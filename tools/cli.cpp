@@ -18,14 +18,19 @@ Arguments parseArguments(const std::vector<std::string>& words) {
     };
     if (word == "--format") {
       const std::string& format = value("--format");
-      if (format == "text") arguments.format = Format::Text;
-      else if (format == "json") arguments.format = Format::Json;
-      else if (format == "jsonl") arguments.format = Format::Jsonl;
-      else throw UsageError("--format takes text, json or jsonl, not '" + format + "'");
+      if (format == "text")
+        arguments.format = Format::Text;
+      else if (format == "json")
+        arguments.format = Format::Json;
+      else if (format == "jsonl")
+        arguments.format = Format::Jsonl;
+      else
+        throw UsageError("--format takes text, json or jsonl, not '" + format + "'");
       arguments.formatGiven = true;
     } else if (word == "--content") {
       arguments.content = value("--content");
-      if (arguments.content->empty()) throw UsageError("--content needs a folder, not an empty word");
+      if (arguments.content->empty())
+        throw UsageError("--content needs a folder, not an empty word");
     } else if (word == "--interactive") {
       arguments.interactive = true;
     } else if (word == "--index") {

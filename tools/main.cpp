@@ -39,8 +39,8 @@ const Command commands[] = {
 void checkOptions(const Command& command, const Arguments& arguments) {
   std::string name = command.name;
   if (arguments.format != Format::Text && arguments.format != command.otherFormat) {
-    throw lookbook::cli::UsageError(
-        name + " prints text or " + (command.otherFormat == Format::Json ? "json" : "jsonl"));
+    throw lookbook::cli::UsageError(name + " prints text or " +
+                                    (command.otherFormat == Format::Json ? "json" : "jsonl"));
   }
   if (arguments.interactive && !command.takesInteractive) {
     throw lookbook::cli::UsageError(name + " takes no --interactive");

@@ -63,13 +63,11 @@ class Enum {
 
   // The value of member `name`; raises EnumError for a name that is not a member. Reading the
   // reserved name "len" is not a member read: use len().
-  const Value& get(std::string_view name,
-                   CallerPlace caller = CallerPlace::current()) const;
+  const Value& get(std::string_view name, CallerPlace caller = CallerPlace::current()) const;
   // The same, reporting a content place (module, file and key) instead of a source position.
   const Value& getAt(std::string_view name, const std::string& where) const;
   // A member whose value is a number; raises EnumError if absent, or if its value is a text.
-  std::int64_t number(std::string_view name,
-                      CallerPlace caller = CallerPlace::current()) const;
+  std::int64_t number(std::string_view name, CallerPlace caller = CallerPlace::current()) const;
   std::int64_t numberAt(std::string_view name, const std::string& where) const;
 
   // The number of members (never counting the reserved `len`).

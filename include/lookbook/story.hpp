@@ -28,15 +28,15 @@ struct StoryDataParam {
 
 // The `character` group of a story command.
 struct StoryCharacterParam {
-  std::optional<std::int64_t> id;       // character id; -999 the avatar
-  std::optional<std::int64_t> type;     // look
-  std::optional<std::int64_t> pos;      // STORY_LOCATION value
-  std::optional<std::string> name;      // name plate
-  std::optional<std::int64_t> namepos;  // STORY_LOCATION value of the plate
-  std::optional<std::int64_t> emotion;  // STORY_EMOTION value
-  std::optional<std::int64_t> balloon;  // 1 to 12
-  std::optional<std::string> itemparts; // the avatar's clothes list, a JSON text passed unread
-  std::optional<std::string> scale;     // carried by a few lines; the host reads it not
+  std::optional<std::int64_t> id;        // character id; -999 the avatar
+  std::optional<std::int64_t> type;      // look
+  std::optional<std::int64_t> pos;       // STORY_LOCATION value
+  std::optional<std::string> name;       // name plate
+  std::optional<std::int64_t> namepos;   // STORY_LOCATION value of the plate
+  std::optional<std::int64_t> emotion;   // STORY_EMOTION value
+  std::optional<std::int64_t> balloon;   // 1 to 12
+  std::optional<std::string> itemparts;  // the avatar's clothes list, a JSON text passed unread
+  std::optional<std::string> scale;      // carried by a few lines; the host reads it not
   bool operator==(const StoryCharacterParam&) const = default;
 };
 

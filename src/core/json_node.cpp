@@ -279,9 +279,9 @@ class SyntaxScanner {
       if ((byte(i) & 0xC0) != 0x80) return false;
     }
     unsigned char second = byte(1);
-    if (lead == 0xE0 && second < 0xA0) return false;  // overlong
+    if (lead == 0xE0 && second < 0xA0) return false;   // overlong
     if (lead == 0xED && second >= 0xA0) return false;  // a surrogate
-    if (lead == 0xF0 && second < 0x90) return false;  // overlong
+    if (lead == 0xF0 && second < 0x90) return false;   // overlong
     if (lead == 0xF4 && second >= 0x90) return false;  // above U+10FFFF
     pos_ += length;
     return true;
@@ -336,7 +336,9 @@ class SyntaxScanner {
   }
   bool peek(char c) const { return pos_ < text_.size() && text_[pos_] == c; }
   void skipSpace() {
-    while (pos_ < text_.size() && std::string_view(" \t\r\n").find(text_[pos_]) != std::string_view::npos) ++pos_;
+    while (pos_ < text_.size() &&
+           std::string_view(" \t\r\n").find(text_[pos_]) != std::string_view::npos)
+      ++pos_;
   }
 
   std::string_view text_;

@@ -11,7 +11,9 @@
 namespace lookbook {
 namespace {
 
-std::string formatPlace(std::string_view format) { return "scriptLog(\"" + std::string(format) + "\")"; }
+std::string formatPlace(std::string_view format) {
+  return "scriptLog(\"" + std::string(format) + "\")";
+}
 
 std::string numberText(const LogArg& arg, std::string_view format) {
   if (const auto* whole = std::get_if<std::int64_t>(&arg)) return std::to_string(*whole);

@@ -1,10 +1,10 @@
 // Reading a map data module: its records, the enumeration members its data name, the text
 // references and the shared records ("sameAs") that make two keys hold one record.
+#include "map/map_data.hpp"
+
 #include <charconv>
 #include <map>
 #include <set>
-
-#include "map/map_data.hpp"
 
 #include "lookbook/errors.hpp"
 #include "lookbook/map_vocabulary.hpp"

@@ -68,8 +68,7 @@ WallClock systemWallClock() {
   };
 }
 
-OutdoorData::State::State(core::ContentLoader& loader, const ScriptLog& log,
-                          core::CallGuard& guard)
+OutdoorData::State::State(core::ContentLoader& loader, const ScriptLog& log, core::CallGuard& guard)
     : loader(&loader), log(&log), guard(&guard), clock(systemWallClock()) {
   outdoorVocabulary();
 }

@@ -25,7 +25,6 @@ OutdoorTables parseOutdoorTables(const core::JsonNode& root);
 // The module name of the tables.
 inline constexpr const char* outdoorTablesModule = "outdoor.outdoordata";
 
-
 // The bridge's state, built by the layer.
 struct OutdoorData::State {
   State(core::ContentLoader& loader, const ScriptLog& log, core::CallGuard& guard);

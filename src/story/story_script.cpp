@@ -1,7 +1,7 @@
+#include "story/story_script.hpp"
+
 #include <cmath>
 #include <set>
-
-#include "story/story_script.hpp"
 
 #include "lookbook/errors.hpp"
 
@@ -32,7 +32,8 @@ StoryDataParam parseData(const JsonNode& node) {
 }
 
 StoryCharacterParam parseCharacter(const JsonNode& node) {
-  node.expectKeys({"id", "type", "pos", "name", "namepos", "emotion", "balloon", "itemparts", "scale"});
+  node.expectKeys(
+      {"id", "type", "pos", "name", "namepos", "emotion", "balloon", "itemparts", "scale"});
   StoryCharacterParam character;
   readOptional(node, "id", character.id, asWhole);
   readOptional(node, "type", character.type, asWhole);
@@ -82,9 +83,11 @@ StorySequence parseSequence(const JsonNode& node) {
   JsonNode number = node.require("seq");
   sequence.number = number.asInt();
   if (sequence.number < 1) number.fail("a sequence number must be 1 or more");
-  sequence.logText = "seq" + std::to_string(sequence.number) + (number.isFractionalForm() ? ".0" : "");
+  sequence.logText =
+      "seq" + std::to_string(sequence.number) + (number.isFractionalForm() ? ".0" : "");
   JsonNode commands = node.require("commands");
-  commands.forEachElement([&](const JsonNode& command) { sequence.commands.push_back(parseCommand(command)); });
+  commands.forEachElement(
+      [&](const JsonNode& command) { sequence.commands.push_back(parseCommand(command)); });
   if (sequence.commands.empty() || sequence.commands.size() > maxCommandsPerSequence) {
     commands.fail("a sequence holds 1 to " + std::to_string(maxCommandsPerSequence) +
                   " commands, not " + std::to_string(sequence.commands.size()));
@@ -145,10 +148,10 @@ SequenceFunction StoryScript::getSeqFunc(double seqid) const {
         id = ids.numberAt(command.command, {});
       } catch (const EnumError& error) {
         auto index = static_cast<std::size_t>(sequence - data->sequences.data());
-        throw ContentError(source->module, source->file,
-                           "sequences[" + std::to_string(index) + "].commands[" +
-                               std::to_string(i) + "].command",
-                           error.message());
+        throw ContentError(
+            source->module, source->file,
+            "sequences[" + std::to_string(index) + "].commands[" + std::to_string(i) + "].command",
+            error.message());
       }
       if (!view) throw StateError("the story script keeps no story view object", sequence->logText);
       view->exeStoryCommand(id, command.param);

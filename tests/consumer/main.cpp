@@ -1,6 +1,7 @@
 // The host: plays a story, visits a map and reads the world map, a character and an outing line
 // through the public headers only, on a layer of its own and over the named entry points. Exits
 // 0 when every answer is as the content holds it.
+#include <iostream>
 #include <lookbook/errors.hpp>
 #include <lookbook/layer.hpp>
 #include <lookbook/map.hpp>
@@ -8,8 +9,6 @@
 #include <lookbook/outdoor.hpp>
 #include <lookbook/story.hpp>
 #include <lookbook/world_map.hpp>
-
-#include <iostream>
 #include <memory>
 #include <string>
 #include <vector>
@@ -64,7 +63,8 @@ void playOverEntryPoints(const std::string& root) {
   lookbook::resetProcessLayer({root, [](std::string_view) {}});
   auto story = std::make_shared<CountingView>("0_1");
   lookbook::StoryView_enter(story);
-  for (int i = 0; i < 10000 && !story->finished; ++i) lookbook::StoryView_finishSequence(story->last);
+  for (int i = 0; i < 10000 && !story->finished; ++i)
+    lookbook::StoryView_finishSequence(story->last);
   lookbook::StoryView_exit();
   check(story->finished, "story 0_1 did not finish over the entry points");
 

@@ -1,6 +1,7 @@
+#include "core/content_loader.hpp"
+
 #include <gtest/gtest.h>
 
-#include "core/content_loader.hpp"
 #include "lookbook/errors.hpp"
 #include "lookbook/story.hpp"
 #include "story/story_script.hpp"
@@ -20,9 +21,9 @@ TEST(ContentLoader, MapsDottedNamesToFilesUnderTheRoot) {
 
 TEST(ContentLoader, RefusesNamesThatCouldLeaveTheRoot) {
   ContentLoader loader(testing::fixtureRoot());
-  for (const char* name : {"serif.serifdata_../x", "serif.serifdata_a/b", "../../etc/passwd",
-                           "serif..x", ".serif", "serif.", "", "serif.serifdata_0 1",
-                           "serif.serifdata_\\x"}) {
+  for (const char* name :
+       {"serif.serifdata_../x", "serif.serifdata_a/b", "../../etc/passwd", "serif..x", ".serif",
+        "serif.", "", "serif.serifdata_0 1", "serif.serifdata_\\x"}) {
     try {
       loader.fileFor(name);
       ADD_FAILURE() << name;
@@ -49,7 +50,8 @@ TEST(ContentLoader, ReportsMissingAndMalformedModulesWithNameFileAndPlace) {
   };
   const std::vector<Case> cases = {
       {"serif.serifdata_malformed", "line 3, column 59", "malformed JSON"},
-      {"serif.serifdata_wrong_type", "sequences[0].commands[0].character.pos", "expected a whole number, found a text"},
+      {"serif.serifdata_wrong_type", "sequences[0].commands[0].character.pos",
+       "expected a whole number, found a text"},
       {"serif.serifdata_unknown_key", "sequences[0].commands[0].data.txt", "unknown key \"txt\""},
       {"serif.serifdata_twice", "sequences[1].seq", "sequence 1 is written twice"},
   };
@@ -110,6 +112,11 @@ std::string command(const char* name = "DELAY") {
   return std::string(R"({"command": ")") + name + R"("})";
 }
 
+// A story of one sequence holding the one command `written`.
+std::string oneCommand(const std::string& written) {
+  return R"({"sequences": [{"seq": 1, "commands": [)" + written + "]}]}";
+}
+
 std::string commands(int count) {
   std::string out;
   for (int i = 0; i < count; ++i) out += (i ? ", " : "") + command();
@@ -125,22 +132,23 @@ TEST(ContentLoader, BadDocumentsArePlacedAtTheirKeyOrTheirLineAndColumn) {
     std::string message;
   };
   const std::vector<Case> cases = {
-      {"sequences twice", R"({"sequences": [], "sequences": [{"seq": 1, "commands": [)" + command() + "]}]}",
+      {"sequences twice",
+       R"({"sequences": [], "sequences": [{"seq": 1, "commands": [)" + command() + "]}]}",
        "sequences", "the key \"sequences\" is written twice"},
       {"seq twice", R"({"sequences": [{"seq": 1, "seq": 2, "commands": [)" + command() + "]}]}",
        "sequences[0].seq", "the key \"seq\" is written twice"},
       {"command twice",
        R"({"sequences": [{"seq": 1, "commands": [{"command": "DELAY", "command": "PLAYSERIF"}]}]})",
        "sequences[0].commands[0].command", "the key \"command\" is written twice"},
-      {"group key twice",
-       R"({"sequences": [{"seq": 1, "commands": [{"command": "DELAY", "character": {"id": 1, "id": 2}}]}]})",
+      {"group key twice", oneCommand(R"({"command": "DELAY", "character": {"id": 1, "id": 2}})"),
        "sequences[0].commands[0].character.id", "written twice"},
       {"unknown key in character",
-       R"({"sequences": [{"seq": 1, "commands": [{"command": "DELAY", "character": {"colour": 1}}]}]})",
+       oneCommand(R"({"command": "DELAY", "character": {"colour": 1}})"),
        "sequences[0].commands[0].character.colour", "unknown key \"colour\""},
       {"leading zero", "{\"sequences\": [{\"seq\": 01, \"commands\": []}]}", "line 1, column 24",
        "malformed JSON"},
-      {"invalid UTF-8", "{\"sequences\": [\n {\"seq\": 1, \"commands\": [{\"command\": \"\xff\"}]}]}",
+      {"invalid UTF-8",
+       "{\"sequences\": [\n {\"seq\": 1, \"commands\": [{\"command\": \"\xff\"}]}]}",
        "line 2, column 39", "malformed JSON"},
       {"overlong UTF-8", "{\"sequences\": [\"\xc0\xaf\"]}", "line 1, column 17", "malformed JSON"},
       {"number beyond 64 bits", "{\"sequences\": [\n  99999999999999999999]}", "line 2, column 3",
@@ -160,9 +168,11 @@ TEST(ContentLoader, BadDocumentsArePlacedAtTheirKeyOrTheirLineAndColumn) {
   for (const auto& c : cases) {
     auto refusal = loadStory(c.text);
     EXPECT_EQ(refusal.place, c.place) << c.name << ": " << refusal.message;
-    EXPECT_NE(refusal.message.find(c.message), std::string::npos) << c.name << ": " << refusal.message;
+    EXPECT_NE(refusal.message.find(c.message), std::string::npos)
+        << c.name << ": " << refusal.message;
   }
-  EXPECT_EQ(loadStory(R"({"sequences": [{"seq": 1, "commands": [)" + commands(7) + "]}]}").place, "")
+  EXPECT_EQ(loadStory(R"({"sequences": [{"seq": 1, "commands": [)" + commands(7) + "]}]}").place,
+            "")
       << "seven commands are allowed";
   EXPECT_EQ(loadStory("{\"sequences\": [{\"seq\": 1, \"commands\": [{\"command\": \"PLAYSERIF\", "
                       "\"data\": {\"text\": \"caf\xc3\xa9 \xe3\x81\x82 \xf0\x9f\x91\x97\"}}]}]}")

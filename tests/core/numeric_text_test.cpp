@@ -19,7 +19,7 @@ struct Case {
   std::string text;
   std::optional<std::string> printed;  // what %d prints for the text, or nothing if it refuses
   AsKey asKey;
-  std::int64_t position = 0;           // for AsKey::Position
+  std::int64_t position = 0;  // for AsKey::Position
 };
 
 TEST(NumericText, EnumKeysAndPercentDReadTextsAsNumbersByOneRule) {

@@ -107,9 +107,10 @@ TEST(LayerContract, ACallFromAViewObjectsCallbackRaisesStateErrorAndChangesNothi
       {"openSequence -> exit", From::OpenSequence, [](Layer& layer) { layer.story().exit(); }},
       {"getIDs -> enter", From::GetIDs, enterAnother},
       {"closeSequence -> map", From::CloseSequence,
-       [](Layer& layer) { layer.map().getMapInfo(LogArg{std::int64_t{900}}, LogArg{std::int64_t{10}}); }},
-      {"exeStoryCommand -> npc", From::Command,
-       [](Layer& layer) { layer.npc().getOffsetData(5); }},
+       [](Layer& layer) {
+         layer.map().getMapInfo(LogArg{std::int64_t{900}}, LogArg{std::int64_t{10}});
+       }},
+      {"exeStoryCommand -> npc", From::Command, [](Layer& layer) { layer.npc().getOffsetData(5); }},
       {"finishStory -> outing", From::FinishStory,
        [](Layer& layer) { layer.outdoor().testGetResultUiData(1, 1); }},
   };
@@ -251,7 +252,7 @@ TEST(LayerContract, HostMistakesRaiseTheLayersErrors) {
   Enum taken = std::move(members);
   EXPECT_EQ(taken.len(), 2u);
   EXPECT_THROW(static_cast<void>(members.len()), EnumError);
-  EXPECT_THROW(members.get("NONE"), EnumError);             
+  EXPECT_THROW(members.get("NONE"), EnumError);
 
   RecordingLayer host(testing::fixtureRoot());
   EXPECT_THROW(host.layer.story().enter(nullptr), StateError);

@@ -62,12 +62,9 @@ List kindOf(const std::optional<std::vector<std::string>>& list) {
 
 const char* nameOf(List kind) {
   switch (kind) {
-    case List::Absent:
-      return "absent";
-    case List::Empty:
-      return "empty";
-    case List::Filled:
-      return "filled";
+    case List::Absent: return "absent";
+    case List::Empty: return "empty";
+    case List::Filled: return "filled";
   }
   return "?";
 }

@@ -1,3 +1,5 @@
+#include "map/map_data.hpp"
+
 #include <gtest/gtest.h>
 
 #include <fstream>
@@ -8,7 +10,6 @@
 #include "lookbook/errors.hpp"
 #include "lookbook/map_records.hpp"
 #include "lookbook/map_vocabulary.hpp"
-#include "map/map_data.hpp"
 #include "support/recording_host.hpp"
 #include "support/scratch_root.hpp"
 

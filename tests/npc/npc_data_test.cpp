@@ -224,7 +224,6 @@ TEST(NpcData, TheAnchorsOfOneCharacterEach) {
   EXPECT_FALSE(host.layer.npc().getOffsetData(3)->balloon_left->shock);
 }
 
-
 TEST(NpcData, AFailedLoadIsNotRecordedAndTheNextCallLoadsAgain) {
   testing::ScratchRoot scratch;  // broken and mended between two calls
   std::ifstream broken(testing::fixtureRoot() / "npc" / "npcdata_unknown_group.json");
@@ -244,7 +243,7 @@ TEST(NpcData, AFailedLoadIsNotRecordedAndTheNextCallLoadsAgain) {
 
   scratch.write("npc/npcdata_9.json",
                 R"({"serif": [{"id": "GACHA_1", "group": "GACHA", "serif": "Mended."}],
-                                      "offset": {"face": {"x": 250, "y": 900}, "foot": {"x": 250, "y": 120}}})");
+                    "offset": {"face": {"x": 250, "y": 900}, "foot": {"x": 250, "y": 120}}})");
   host.events.clear();
   auto list = host.layer.npc().getSerifDataWithGroup(9, "GACHA");
   ASSERT_EQ(list->seriflist.size(), 1u);

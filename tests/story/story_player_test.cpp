@@ -30,19 +30,21 @@ TEST(StoryPlayer, PlaysThreeSequencesThenFinishes) {
   story.finishSequence(LogArg{std::int64_t{1}});
   story.finishSequence(LogArg{std::int64_t{2}});
   story.finishSequence(LogArg{std::int64_t{3}});
-  EXPECT_EQ(kinds(host.events),
-            (std::vector<std::string>{"StoryView_enter()", "getIDs", "openSequence", "seq1.0", "command",
-                                      "command", "closeSequence", "StoryView_finishSequence() 1",
-                                      "openSequence", "seq2.0", "command", "closeSequence",
-                                      "StoryView_finishSequence() 2", "openSequence", "seq3.0", "command",
-                                      "closeSequence", "StoryView_finishSequence() 3", "finishStory"}));
+  EXPECT_EQ(
+      kinds(host.events),
+      (std::vector<std::string>{"StoryView_enter()", "getIDs", "openSequence", "seq1.0", "command",
+                                "command", "closeSequence", "StoryView_finishSequence() 1",
+                                "openSequence", "seq2.0", "command", "closeSequence",
+                                "StoryView_finishSequence() 2", "openSequence", "seq3.0", "command",
+                                "closeSequence", "StoryView_finishSequence() 3", "finishStory"}));
   EXPECT_EQ(story.currentModule(), "serif.serifdata_three");
 }
 
 TEST(StoryPlayer, AScriptWithoutSequenceOneFinishesAtOnce) {
   RecordingLayer host(testing::fixtureRoot());
   host.layer.story().enter(viewFor(host, "no_first"));
-  EXPECT_EQ(kinds(host.events), (std::vector<std::string>{"StoryView_enter()", "getIDs", "finishStory"}));
+  EXPECT_EQ(kinds(host.events),
+            (std::vector<std::string>{"StoryView_enter()", "getIDs", "finishStory"}));
 }
 
 TEST(StoryPlayer, AStoryEndsAtTheFirstGap) {
@@ -59,7 +61,8 @@ TEST(StoryPlayer, LogsSequenceNumbersAsTheScriptWritesThem) {
   EXPECT_EQ(plain.logs[1], "seq1");
   EXPECT_EQ(plain.logs[3], "seq2");
   ASSERT_EQ(plain.sequences[1].size(), 1u);
-  EXPECT_EQ(plain.sequences[1][0].param, StoryCommandParam{}) << "DELAY reaches the host as an empty record";
+  EXPECT_EQ(plain.sequences[1][0].param, StoryCommandParam{})
+      << "DELAY reaches the host as an empty record";
 }
 
 TEST(StoryPlayer, GetSeqFuncMatchesWholeNumbersByValueOnly) {
@@ -86,8 +89,8 @@ TEST(StoryPlayer, ABadCommandNameStopsItsSequenceMidway) {
     EXPECT_NE(error.file().find("serifdata_bad_command_mid.json"), std::string::npos);
     EXPECT_EQ(error.place(), "sequences[1].commands[1].command");
   }
-  EXPECT_EQ(kinds(host.events), (std::vector<std::string>{"StoryView_finishSequence() 1", "openSequence",
-                                                           "seq2.0", "command"}))
+  EXPECT_EQ(kinds(host.events), (std::vector<std::string>{"StoryView_finishSequence() 1",
+                                                          "openSequence", "seq2.0", "command"}))
       << "the command before the fault reached the host; no closeSequence";
   EXPECT_EQ(story.currentSequence(), 2);
   host.events.clear();

@@ -1,10 +1,10 @@
-#include "map/map_data.hpp"
 #include "support/map_modules.hpp"
 
 #include <algorithm>
 
 #include "core/content_loader.hpp"
 #include "lookbook/errors.hpp"
+#include "map/map_data.hpp"
 #include "support/recording_host.hpp"
 
 namespace lookbook::testing {
