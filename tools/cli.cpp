@@ -68,57 +68,6 @@ LogSink standardErrorSink() {
   return [](std::string_view line) { std::cerr << line << '\n'; };
 }
 
-namespace {
-
-template <class T>
-void put(Json& object, const char* key, const std::optional<T>& value) {
-  if (value) object[key] = *value;
-}
-
-}  // namespace
-
-Json toJson(const StoryCommandParam& param) {
-  Json out = Json::object();
-  if (param.data) {
-    Json data = Json::object();
-    put(data, "text", param.data->text);
-    put(data, "file", param.data->file);
-    put(data, "afterclose", param.data->afterclose);
-    out["data"] = data;
-  }
-  if (param.character) {
-    const auto& c = *param.character;
-    Json character = Json::object();
-    put(character, "id", c.id);
-    put(character, "type", c.type);
-    put(character, "pos", c.pos);
-    put(character, "name", c.name);
-    put(character, "namepos", c.namepos);
-    put(character, "emotion", c.emotion);
-    put(character, "balloon", c.balloon);
-    put(character, "itemparts", c.itemparts);
-    put(character, "scale", c.scale);
-    out["character"] = character;
-  }
-  if (param.animation) {
-    const auto& a = *param.animation;
-    Json animation = Json::object();
-    put(animation, "type", a.type);
-    put(animation, "time", a.time);
-    put(animation, "dir", a.dir);
-    put(animation, "from", a.from);
-    put(animation, "speedlv", a.speedlv);
-    out["animation"] = animation;
-  }
-  if (param.subparameter) {
-    Json sub = Json::object();
-    put(sub, "id1", param.subparameter->id1);
-    put(sub, "text1", param.subparameter->text1);
-    out["subparameter"] = sub;
-  }
-  return out;
-}
-
 std::string commandName(std::int64_t commandId) {
   for (const auto& [name, value] : storyCommandTable()) {
     if (std::get<std::int64_t>(value) == commandId) return name;

@@ -8,36 +8,6 @@
 namespace lookbook::cli {
 namespace {
 
-Json toJson(const Point& point) { return Json{{"x", point.x}, {"y", point.y}}; }
-
-Json toJson(const BalloonOffsets& balloons) {
-  Json out = Json::object();
-  for (const auto& [kind, field] : BalloonOffsets::kinds()) {
-    if (balloons.*field) out[std::string(kind)] = toJson(*(balloons.*field));
-  }
-  return out;
-}
-
-Json toJson(const NpcOffset& offset) {
-  Json out = Json::object();
-  out["face"] = toJson(offset.face);
-  out["foot"] = toJson(offset.foot);
-  if (offset.balloon_left) out["balloon_left"] = toJson(*offset.balloon_left);
-  if (offset.balloon_right) out["balloon_right"] = toJson(*offset.balloon_right);
-  return out;
-}
-
-Json toJson(const NpcSerifList& list) {
-  Json lines = Json::array();
-  for (const auto& line : list.seriflist) {
-    Json entry = Json::object();
-    entry["serif"] = line.serif;
-    if (line.soundfile) entry["soundfile"] = *line.soundfile;
-    lines.push_back(entry);
-  }
-  return Json{{"seriflist", lines}};
-}
-
 std::string describe(const Point& point) {
   return "(" + std::to_string(point.x) + ", " + std::to_string(point.y) + ")";
 }

@@ -7,17 +7,6 @@
 namespace lookbook::cli {
 namespace {
 
-Json toJson(const OutdoorResultInfo& record) {
-  Json out = Json::object();
-  if (record.serif) out["serif"] = *record.serif;
-  if (record.soundfile) out["soundfile"] = *record.soundfile;
-  if (record.npcid) out["npcid"] = *record.npcid;
-  if (record.npctype) out["npctype"] = *record.npctype;
-  if (record.npcemotion) out["npcemotion"] = *record.npcemotion;
-  if (record.bgfile) out["bgfile"] = *record.bgfile;
-  return out;
-}
-
 void printRecord(long long kind, std::optional<long long> index, const OutdoorResultInfo& record) {
   std::cout << "outing result, kind " << kind;
   if (index) std::cout << ", record " << *index;

@@ -19,6 +19,7 @@
 #include "lookbook/enum.hpp"
 #include "lookbook/log.hpp"
 #include "lookbook/point.hpp"
+#include "lookbook/record_fields.hpp"
 
 namespace lookbook {
 
@@ -66,6 +67,15 @@ struct NpcOffset {
   std::optional<BalloonOffsets> balloon_left;
   std::optional<BalloonOffsets> balloon_right;
   bool operator==(const NpcOffset&) const = default;
+
+  static constexpr auto fields() {
+    return std::tuple{
+        field("face", &NpcOffset::face),
+        field("foot", &NpcOffset::foot),
+        field("balloon_left", &NpcOffset::balloon_left),
+        field("balloon_right", &NpcOffset::balloon_right),
+    };
+  }
 };
 
 // One line handed to the host: the text and voice clip of a module's line.
@@ -73,12 +83,25 @@ struct NpcSerifLine {
   std::string serif;
   std::optional<std::string> soundfile;  // absent when the line has no voice
   bool operator==(const NpcSerifLine&) const = default;
+
+  static constexpr auto fields() {
+    return std::tuple{
+        field("serif", &NpcSerifLine::serif),
+        field("soundfile", &NpcSerifLine::soundfile),
+    };
+  }
 };
 
 // The lines of one character for one line group, in the module's order.
 struct NpcSerifList {
   std::vector<NpcSerifLine> seriflist;
   bool operator==(const NpcSerifList&) const = default;
+
+  static constexpr auto fields() {
+    return std::tuple{
+        field("seriflist", &NpcSerifList::seriflist),
+    };
+  }
 };
 
 // The bridge. State: the modules loaded so far, by character id, kept for the layer's life and

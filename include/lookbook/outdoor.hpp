@@ -16,6 +16,7 @@
 
 #include "lookbook/enum.hpp"
 #include "lookbook/log.hpp"
+#include "lookbook/record_fields.hpp"
 
 namespace lookbook {
 
@@ -36,6 +37,17 @@ struct OutdoorResultInfo {
   std::optional<std::int64_t> npcemotion;  // a STORY_EMOTION number
   std::optional<std::string> bgfile;       // background image, named without ".png"
   bool operator==(const OutdoorResultInfo&) const = default;
+
+  static constexpr auto fields() {
+    return std::tuple{
+        requiredField("serif", &OutdoorResultInfo::serif),
+        field("soundfile", &OutdoorResultInfo::soundfile),
+        requiredField("npcid", &OutdoorResultInfo::npcid),
+        requiredField("npctype", &OutdoorResultInfo::npctype),
+        requiredField("npcemotion", &OutdoorResultInfo::npcemotion),
+        requiredField("bgfile", &OutdoorResultInfo::bgfile),
+    };
+  }
 };
 
 // The wall clock in whole seconds since the epoch.

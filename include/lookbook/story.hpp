@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "lookbook/log.hpp"
+#include "lookbook/record_fields.hpp"
 #include "lookbook/story_vocabulary.hpp"
 
 namespace lookbook {
@@ -24,6 +25,14 @@ struct StoryDataParam {
   std::optional<std::string> file;  // an asset name: background, music, voice clip, sound, rvt
   std::optional<bool> afterclose;   // a line: true closes the text window after it
   bool operator==(const StoryDataParam&) const = default;
+
+  static constexpr auto fields() {
+    return std::tuple{
+        field("text", &StoryDataParam::text),
+        field("file", &StoryDataParam::file),
+        field("afterclose", &StoryDataParam::afterclose),
+    };
+  }
 };
 
 // The `character` group of a story command.
@@ -38,6 +47,20 @@ struct StoryCharacterParam {
   std::optional<std::string> itemparts;  // the avatar's clothes list, a JSON text passed unread
   std::optional<std::string> scale;      // carried by a few lines; the host reads it not
   bool operator==(const StoryCharacterParam&) const = default;
+
+  static constexpr auto fields() {
+    return std::tuple{
+        field("id", &StoryCharacterParam::id),
+        field("type", &StoryCharacterParam::type),
+        field("pos", &StoryCharacterParam::pos),
+        field("name", &StoryCharacterParam::name),
+        field("namepos", &StoryCharacterParam::namepos),
+        field("emotion", &StoryCharacterParam::emotion),
+        field("balloon", &StoryCharacterParam::balloon),
+        field("itemparts", &StoryCharacterParam::itemparts),
+        field("scale", &StoryCharacterParam::scale),
+    };
+  }
 };
 
 // The `animation` group of a story command.
@@ -48,6 +71,14 @@ struct StoryAnimationParam {
   std::optional<std::string> from;     // likewise
   std::optional<std::string> speedlv;  // likewise
   bool operator==(const StoryAnimationParam&) const = default;
+
+  static constexpr auto fields() {
+    return std::tuple{
+        field("type", &StoryAnimationParam::type),       field("time", &StoryAnimationParam::time),
+        field("dir", &StoryAnimationParam::dir),         field("from", &StoryAnimationParam::from),
+        field("speedlv", &StoryAnimationParam::speedlv),
+    };
+  }
 };
 
 // The `subparameter` group of a story command.
@@ -55,6 +86,13 @@ struct StorySubParam {
   std::optional<std::int64_t> id1;
   std::optional<std::string> text1;
   bool operator==(const StorySubParam&) const = default;
+
+  static constexpr auto fields() {
+    return std::tuple{
+        field("id1", &StorySubParam::id1),
+        field("text1", &StorySubParam::text1),
+    };
+  }
 };
 
 // The parameter record of one story command: up to four groups, each present only where the
@@ -65,6 +103,15 @@ struct StoryCommandParam {
   std::optional<StoryAnimationParam> animation;
   std::optional<StorySubParam> subparameter;
   bool operator==(const StoryCommandParam&) const = default;
+
+  static constexpr auto fields() {
+    return std::tuple{
+        field("data", &StoryCommandParam::data),
+        field("character", &StoryCommandParam::character),
+        field("animation", &StoryCommandParam::animation),
+        field("subparameter", &StoryCommandParam::subparameter),
+    };
+  }
 };
 
 // The host's story view object. The layer calls it only from within an entry point, on that

@@ -13,6 +13,7 @@
 
 #include "lookbook/log.hpp"
 #include "lookbook/point.hpp"
+#include "lookbook/record_fields.hpp"
 
 namespace lookbook {
 
@@ -23,11 +24,27 @@ struct WorldMapEntry {
   std::string title;           // the name of the chapter's land or of the event
   Point pos;                   // the entry's place on the world map
   bool forcedisplay = false;   // true for the chapters, false for the events
+
+  static constexpr auto fields() {
+    return std::tuple{
+        field("chapterID", &WorldMapEntry::chapterID),
+        field("subtitle", &WorldMapEntry::subtitle),
+        field("title", &WorldMapEntry::title),
+        field("pos", &WorldMapEntry::pos),
+        field("forcedisplay", &WorldMapEntry::forcedisplay),
+    };
+  }
 };
 
 // The world map table.
 struct WorldMapInfo {
   std::vector<WorldMapEntry> worldInfo;  // in display order
+
+  static constexpr auto fields() {
+    return std::tuple{
+        field("worldInfo", &WorldMapInfo::worldInfo),
+    };
+  }
 };
 
 // The host's world map view object. WorldMapView neither uses nor keeps it.

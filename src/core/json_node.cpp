@@ -137,7 +137,9 @@ JsonNode JsonNode::require(std::string_view key) const {
   return *child;
 }
 
-void JsonNode::expectKeys(std::initializer_list<std::string_view> allowed) const {
+void JsonNode::expectKeys(std::span<const std::string_view> allowed) const {
+  // A bit for each allowed key records that it has been seen.
+  if (allowed.size() > 64) fail("a record of more than 64 keys");
   if (!isObject()) fail("expected an object, found " + typeName());
   // The document keeps every occurrence of a key, and a read finds the first: a key written
   // twice is refused here, where every object's keys are visited anyway.

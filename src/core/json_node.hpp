@@ -7,6 +7,7 @@
 #include <functional>
 #include <initializer_list>
 #include <optional>
+#include <span>
 #include <string>
 #include <string_view>
 
@@ -53,8 +54,11 @@ class JsonNode {
   std::optional<JsonNode> field(std::string_view key) const;
   // The member `key`, which must be present.
   JsonNode require(std::string_view key) const;
-  // Raises for any member of this object whose key is not listed.
-  void expectKeys(std::initializer_list<std::string_view> allowed) const;
+  // Raises for any member of this object whose key is not listed, or is written twice.
+  void expectKeys(std::span<const std::string_view> allowed) const;
+  void expectKeys(std::initializer_list<std::string_view> allowed) const {
+    expectKeys(std::span<const std::string_view>(allowed.begin(), allowed.size()));
+  }
   // Visits an object's members in their written order.
   void forEachMember(const std::function<void(std::string_view, const JsonNode&)>& visit) const;
   // Visits an array's elements in order.

@@ -1,31 +1,10 @@
+#include "core/record_reader.hpp"
 #include "map/map_view_state.hpp"
 #include "map/world_map_data.hpp"
 
 namespace lookbook {
-namespace {
-
-WorldMapEntry worldMapEntry(const core::JsonNode& node) {
-  node.expectKeys({"chapterID", "subtitle", "title", "pos", "forcedisplay"});
-  WorldMapEntry entry;
-  entry.chapterID = node.require("chapterID").asInt();
-  entry.subtitle = node.require("subtitle").asString();
-  entry.title = node.require("title").asString();
-  core::JsonNode pos = node.require("pos");
-  pos.expectKeys({"x", "y"});
-  entry.pos = Point{pos.require("x").asInt(), pos.require("y").asInt()};
-  entry.forcedisplay = node.require("forcedisplay").asBool();
-  return entry;
-}
-
-}  // namespace
-
 WorldMapInfo parseWorldMapInfo(const core::JsonNode& root) {
-  root.expectKeys({"worldInfo"});
-  WorldMapInfo table;
-  root.require("worldInfo").forEachElement([&](const core::JsonNode& node) {
-    table.worldInfo.push_back(worldMapEntry(node));
-  });
-  return table;
+  return core::readRecord<WorldMapInfo>(root, core::PlainValues{});
 }
 
 WorldMapView::WorldMapView(std::unique_ptr<State> state) : state_(std::move(state)) {}

@@ -1,5 +1,6 @@
 #include <chrono>
 
+#include "core/record_reader.hpp"
 #include "lookbook/errors.hpp"
 #include "outdoor/outdoor_tables.hpp"
 
@@ -9,22 +10,11 @@ namespace {
 using core::JsonNode;
 using Table = std::vector<std::shared_ptr<const OutdoorResultInfo>>;
 
-OutdoorResultInfo parseRecord(const JsonNode& node) {
-  node.expectKeys({"serif", "soundfile", "npcid", "npctype", "npcemotion", "bgfile"});
-  OutdoorResultInfo record;
-  record.serif = node.require("serif").asString();
-  if (auto clip = node.field("soundfile")) record.soundfile = clip->asString();
-  record.npcid = node.require("npcid").asInt();
-  record.npctype = node.require("npctype").asInt();
-  record.npcemotion = node.require("npcemotion").asInt();
-  record.bgfile = node.require("bgfile").asString();
-  return record;
-}
-
 Table parseTable(const JsonNode& node) {
   Table table;
   node.forEachElement([&](const JsonNode& record) {
-    table.push_back(std::make_shared<const OutdoorResultInfo>(parseRecord(record)));
+    table.push_back(std::make_shared<const OutdoorResultInfo>(
+        core::readRecord<OutdoorResultInfo>(record, core::PlainValues{})));
   });
   if (table.empty()) node.fail("a table of outing results needs at least one record");
   return table;

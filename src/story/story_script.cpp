@@ -3,6 +3,7 @@
 #include <cmath>
 #include <set>
 
+#include "core/record_reader.hpp"
 #include "lookbook/errors.hpp"
 
 namespace lookbook {
@@ -12,68 +13,12 @@ using core::JsonNode;
 
 constexpr std::size_t maxCommandsPerSequence = 7;
 
-template <class T, class Read>
-void readOptional(const JsonNode& group, std::string_view key, std::optional<T>& into, Read read) {
-  if (auto node = group.field(key)) into = read(*node);
-}
-
-auto asText = [](const JsonNode& node) { return node.asString(); };
-auto asWhole = [](const JsonNode& node) { return node.asInt(); };
-auto asNumber = [](const JsonNode& node) { return node.asNumber(); };
-auto asFlag = [](const JsonNode& node) { return node.asBool(); };
-
-StoryDataParam parseData(const JsonNode& node) {
-  node.expectKeys({"text", "file", "afterclose"});
-  StoryDataParam data;
-  readOptional(node, "text", data.text, asText);
-  readOptional(node, "file", data.file, asText);
-  readOptional(node, "afterclose", data.afterclose, asFlag);
-  return data;
-}
-
-StoryCharacterParam parseCharacter(const JsonNode& node) {
-  node.expectKeys(
-      {"id", "type", "pos", "name", "namepos", "emotion", "balloon", "itemparts", "scale"});
-  StoryCharacterParam character;
-  readOptional(node, "id", character.id, asWhole);
-  readOptional(node, "type", character.type, asWhole);
-  readOptional(node, "pos", character.pos, asWhole);
-  readOptional(node, "name", character.name, asText);
-  readOptional(node, "namepos", character.namepos, asWhole);
-  readOptional(node, "emotion", character.emotion, asWhole);
-  readOptional(node, "balloon", character.balloon, asWhole);
-  readOptional(node, "itemparts", character.itemparts, asText);
-  readOptional(node, "scale", character.scale, asText);
-  return character;
-}
-
-StoryAnimationParam parseAnimation(const JsonNode& node) {
-  node.expectKeys({"type", "time", "dir", "from", "speedlv"});
-  StoryAnimationParam animation;
-  readOptional(node, "type", animation.type, asWhole);
-  readOptional(node, "time", animation.time, asNumber);
-  readOptional(node, "dir", animation.dir, asText);
-  readOptional(node, "from", animation.from, asText);
-  readOptional(node, "speedlv", animation.speedlv, asText);
-  return animation;
-}
-
-StorySubParam parseSubparameter(const JsonNode& node) {
-  node.expectKeys({"id1", "text1"});
-  StorySubParam sub;
-  readOptional(node, "id1", sub.id1, asWhole);
-  readOptional(node, "text1", sub.text1, asText);
-  return sub;
-}
-
 StoryCommand parseCommand(const JsonNode& node) {
-  node.expectKeys({"command", "data", "character", "animation", "subparameter"});
+  static constexpr auto keys = core::withKey("command", core::keysOf<StoryCommandParam>());
+  node.expectKeys(keys);
   StoryCommand command;
   command.command = node.require("command").asString();
-  readOptional(node, "data", command.param.data, parseData);
-  readOptional(node, "character", command.param.character, parseCharacter);
-  readOptional(node, "animation", command.param.animation, parseAnimation);
-  readOptional(node, "subparameter", command.param.subparameter, parseSubparameter);
+  core::readFields(node, command.param, core::PlainValues{});
   return command;
 }
 
