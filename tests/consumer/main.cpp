@@ -5,9 +5,11 @@
 #include <lookbook/errors.hpp>
 #include <lookbook/layer.hpp>
 #include <lookbook/map.hpp>
+#include <lookbook/map_vocabulary.hpp>
 #include <lookbook/npc.hpp>
 #include <lookbook/outdoor.hpp>
 #include <lookbook/story.hpp>
+#include <lookbook/story_vocabulary.hpp>
 #include <lookbook/world_map.hpp>
 #include <memory>
 #include <string>
@@ -75,6 +77,11 @@ void playOverEntryPoints(const std::string& root) {
   lookbook::MapView_exit();
 
   check(lookbook::NpcData_getOffsetData(5) != nullptr, "character 5 has no anchors");
+  check(lookbook::MapView_getMapInfo(
+            std::int64_t{100}, lookbook::mapVocabulary().MAP_DIFFCULTY.number("EASY")) != nullptr,
+        "map 100 has no EASY record");
+  check(lookbook::storyVocabulary().STORY_COMMANDID.number("PLAYSERIF") == 1,
+        "PLAYSERIF is not command 1");
   check(lookbook::OutdoorData_testGetResultUiData(1, 1)->serif.has_value(),
         "the first outing line has no text");
   try {
