@@ -26,7 +26,6 @@ Arguments parseArguments(const std::vector<std::string>& words) {
         arguments.format = Format::Jsonl;
       else
         throw UsageError("--format takes text, json or jsonl, not '" + format + "'");
-      arguments.formatGiven = true;
     } else if (word == "--content") {
       arguments.content = value("--content");
       if (arguments.content->empty())

@@ -32,7 +32,6 @@ enum class Format { Text, Json, Jsonl };
 struct Arguments {
   std::vector<std::string> positional;
   Format format = Format::Text;
-  bool formatGiven = false;
   bool interactive = false;
   std::optional<std::string> content;
   std::optional<long long> index;
