@@ -1,13 +1,17 @@
 # make run   : install what is missing, build, play the opening in the console host
 # make test  : the same set-up, then every test
 # make bench : the benchmarks
+# make format: formats every C++ file of the tree (.clang-format); make format-check fails on a
+#              file that is not formatted (CI runs it)
 BUILD ?= build
+CLANG_FORMAT ?= clang-format-14
+SOURCES = $(shell find include src tools tests bench -name '*.cpp' -o -name '*.hpp')
 JOBS ?= $(shell nproc)
 LOOKBOOK = $(BUILD)/lookbook
 
 OPENING = 0_1 0_2 0_3 0_4 0_5 0_5b 0_6
 
-.PHONY: setup build run test bench clean
+.PHONY: setup build run test bench format format-check clean
 
 setup:
 	@scripts/setup.sh
@@ -29,5 +33,12 @@ test: build
 bench: build
 	$(BUILD)/lookbook_bench --benchmark_min_time=0.2
 
+format:
+	@$(CLANG_FORMAT) -i $(SOURCES)
+
+format-check:
+	@$(CLANG_FORMAT) --dry-run --Werror $(SOURCES)
+	@! LC_ALL=C.UTF-8 grep -nE '^.{101,}' $(SOURCES) || (echo "lines over 100 columns" && false)
+
 clean:
-	rm -rf $(BUILD) build-asan
+	rm -rf $(BUILD) build-asan build-clang

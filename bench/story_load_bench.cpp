@@ -8,6 +8,7 @@
 #include "core/content_loader.hpp"
 #include "lookbook/layer.hpp"
 #include "lookbook/story.hpp"
+#include "story/story_script.hpp"
 
 namespace {
 
@@ -55,7 +56,8 @@ void report(benchmark::State& state, std::size_t bytes) {
 
 void BM_BareSimdjsonParse(benchmark::State& state) {
   auto largest = largestStory();
-  auto file = fs::path(LOOKBOOK_BENCH_CONTENT) / "serif" / ("serifdata_" + largest.storyId + ".json");
+  auto file =
+      fs::path(LOOKBOOK_BENCH_CONTENT) / "serif" / ("serifdata_" + largest.storyId + ".json");
   simdjson::dom::parser parser;
   for (auto _ : state) {
     simdjson::padded_string text;

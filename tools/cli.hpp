@@ -2,12 +2,12 @@
 #pragma once
 
 #include <nlohmann/json.hpp>
-
 #include <optional>
 #include <stdexcept>
 #include <string>
 #include <vector>
 
+#include "lookbook/record_fields.hpp"
 #include "lookbook/story.hpp"
 
 namespace lookbook::cli {
@@ -32,7 +32,6 @@ enum class Format { Text, Json, Jsonl };
 struct Arguments {
   std::vector<std::string> positional;
   Format format = Format::Text;
-  bool formatGiven = false;
   bool interactive = false;
   std::optional<std::string> content;
   std::optional<long long> index;
@@ -52,8 +51,45 @@ void startLayer(const Arguments& arguments, LogSink sink);
 // The sink that writes log lines to standard error (used where standard output is JSON).
 LogSink standardErrorSink();
 
-// A story command's parameter record with exactly its present groups and keys.
-Json toJson(const StoryCommandParam& param);
+// A record as the host receives it, by its table of keys (lookbook/record_fields.hpp): exactly
+// its present keys, nested records and lists alike, absent optional keys absent.
+template <class T>
+Json toJson(const T& value);
+
+template <class T>
+Json toJsonValue(const T& value) {
+  if constexpr (DescribedRecord<T>) {
+    return toJson(value);
+  } else if constexpr (requires { T::kinds(); }) {
+    Json out = Json::object();  // a record of optional members whose table is kinds()
+    for (const auto& [key, member] : T::kinds()) {
+      if (value.*member) out[std::string(key)] = toJsonValue(*(value.*member));
+    }
+    return out;
+  } else if constexpr (isList<T>) {
+    Json out = Json::array();
+    for (const auto& element : value) out.push_back(toJsonValue(element));
+    return out;
+  } else {
+    return Json(value);
+  }
+}
+
+template <class T>
+Json toJson(const T& value) {
+  static_assert(DescribedRecord<T>);
+  Json out = Json::object();
+  auto put = [&](const auto& field) {
+    const auto& member = value.*field.member;
+    if constexpr (isOptional<std::remove_cvref_t<decltype(member)>>) {
+      if (member) out[std::string(field.key)] = toJsonValue(*member);
+    } else {
+      out[std::string(field.key)] = toJsonValue(member);
+    }
+  };
+  std::apply([&](const auto&... fields) { (put(fields), ...); }, T::fields());
+  return out;
+}
 // The member name of a command id, or "" for an id STORY_COMMANDID lacks.
 std::string commandName(std::int64_t commandId);
 

@@ -10,21 +10,45 @@
 namespace {
 
 using lookbook::cli::Arguments;
+using lookbook::cli::Format;
 
 struct Command {
   const char* name;
   const char* usage;
   int (*run)(const Arguments&);
+  Format otherFormat;  // the format beside text that the command prints
+  bool takesInteractive;
+  bool takesIndex;
 };
 
 const Command commands[] = {
-    {"play", "play STORY_ID [--format text|jsonl] [--interactive]", lookbook::cli::runPlay},
-    {"world", "world [--format text|json]", lookbook::cli::runWorld},
-    {"map", "map CHAPTER DIFFICULTY [--format text|json]", lookbook::cli::runMap},
-    {"stage", "stage CHAPTER STAGE DIFFICULTY [--format text|json]", lookbook::cli::runStage},
-    {"npc", "npc lines ID GROUP | npc anchors ID [--format text|json]", lookbook::cli::runNpc},
-    {"outing", "outing KIND [--index N] [--format text|json]", lookbook::cli::runOuting},
+    {"play", "play STORY_ID [--format text|jsonl] [--interactive]", lookbook::cli::runPlay,
+     Format::Jsonl, true, false},
+    {"world", "world [--format text|json]", lookbook::cli::runWorld, Format::Json, false, false},
+    {"map", "map CHAPTER DIFFICULTY [--format text|json]", lookbook::cli::runMap, Format::Json,
+     false, false},
+    {"stage", "stage CHAPTER STAGE DIFFICULTY [--format text|json]", lookbook::cli::runStage,
+     Format::Json, false, false},
+    {"npc", "npc lines ID GROUP | npc anchors ID [--format text|json]", lookbook::cli::runNpc,
+     Format::Json, false, false},
+    {"outing", "outing KIND [--index N] [--format text|json]", lookbook::cli::runOuting,
+     Format::Json, false, true},
 };
+
+// A command is given only the options it reads: any other is bad usage, never ignored.
+void checkOptions(const Command& command, const Arguments& arguments) {
+  std::string name = command.name;
+  if (arguments.format != Format::Text && arguments.format != command.otherFormat) {
+    throw lookbook::cli::UsageError(name + " prints text or " +
+                                    (command.otherFormat == Format::Json ? "json" : "jsonl"));
+  }
+  if (arguments.interactive && !command.takesInteractive) {
+    throw lookbook::cli::UsageError(name + " takes no --interactive");
+  }
+  if (arguments.index && !command.takesIndex) {
+    throw lookbook::cli::UsageError(name + " takes no --index");
+  }
+}
 
 void printUsage(std::ostream& out) {
   out << "usage: lookbook COMMAND [ARGS] [--content DIR]\n";
@@ -46,6 +70,7 @@ int main(int argc, char** argv) {
   try {
     if (!chosen) throw lookbook::cli::UsageError("unknown command '" + words.front() + "'");
     auto arguments = lookbook::cli::parseArguments({words.begin() + 1, words.end()});
+    checkOptions(*chosen, arguments);
     return chosen->run(arguments);
   } catch (const lookbook::cli::UsageError& error) {
     std::cerr << "lookbook: " << error.what() << '\n';

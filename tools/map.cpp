@@ -13,89 +13,6 @@
 namespace lookbook::cli {
 namespace {
 
-template <class T>
-void put(Json& object, const char* key, const std::optional<T>& value) {
-  if (value) object[key] = *value;
-}
-
-Json toJson(const Point& point) { return Json{{"x", point.x}, {"y", point.y}}; }
-
-Json toJson(const MapInfo& map) {
-  Json out = Json::object();
-  out["chapterID"] = map.chapterID;
-  out["file"] = map.file;
-  out["title"] = map.title;
-  out["bgm"] = map.bgm;
-  put(out, "open_serifs", map.open_serifs);
-  put(out, "fixedTopNpc", map.fixedTopNpc);
-  Json points = Json::array();
-  for (const auto& point : map.eventPoints) {
-    Json p = Json::object();
-    p["id"] = point.id;
-    p["pos"] = toJson(point.pos);
-    p["nextIDs"] = point.nextIDs;
-    put(p, "eventfirst", point.eventfirst);
-    points.push_back(p);
-  }
-  out["eventPoints"] = points;
-  Json paths = Json::array();
-  for (const auto& path : map.wayPoints) {
-    Json dots = Json::array();
-    for (const auto& dot : path.points) dots.push_back(toJson(dot));
-    paths.push_back(
-        Json{{"eid1", path.eid1}, {"eid2", path.eid2}, {"points", dots}, {"type", path.type}});
-  }
-  out["wayPoints"] = paths;
-  return out;
-}
-
-Json toJson(const StageInfo& stage) {
-  Json out = Json::object();
-  Json display = Json::object();
-  display["title"] = stage.displayprm.title;
-  display["subtitle"] = stage.displayprm.subtitle;
-  put(display, "stagename", stage.displayprm.stagename);
-  out["displayprm"] = display;
-  Json seqs = Json::array();
-  for (const auto& seq : stage.seqs) {
-    Json s = Json::object();
-    s["id"] = seq.id;
-    s["seqtype"] = seq.seqtype;
-    if (seq.storyInfo) s["storyInfo"] = Json{{"fid", seq.storyInfo->fid}};
-    if (seq.battleInfo) {
-      const auto& b = *seq.battleInfo;
-      s["battleInfo"] = Json{{"bgfile", b.bgfile},
-                             {"rivalID", b.rivalID},
-                             {"rivalType", b.rivalType},
-                             {"rivalName", b.rivalName},
-                             {"hintserif", b.hintserif}};
-    }
-    if (seq.condition) {
-      Json conditions = Json::array();
-      for (const auto& c : *seq.condition)
-        conditions.push_back(Json{{"type", c.type}, {"prm", c.prm}});
-      s["condition"] = conditions;
-    }
-    seqs.push_back(s);
-  }
-  out["seqs"] = seqs;
-  if (stage.pvpprm) out["pvpprm"] = Json{{"hintserif", stage.pvpprm->hintserif}};
-  put(out, "difficulty", stage.difficulty);
-  return out;
-}
-
-Json toJson(const WorldMapInfo& world) {
-  Json entries = Json::array();
-  for (const auto& e : world.worldInfo) {
-    entries.push_back(Json{{"chapterID", e.chapterID},
-                           {"subtitle", e.subtitle},
-                           {"title", e.title},
-                           {"pos", toJson(e.pos)},
-                           {"forcedisplay", e.forcedisplay}});
-  }
-  return Json{{"worldInfo", entries}};
-}
-
 std::string place(const Point& point) {
   return "(" + std::to_string(point.x) + ", " + std::to_string(point.y) + ")";
 }
@@ -219,9 +136,7 @@ class ConsoleMapView : public MapViewObject {
 };
 
 // Log lines go to standard output beside the text, to standard error beside a JSON document.
-bool startFor(const Arguments& arguments, const char* command) {
-  if (arguments.format == Format::Jsonl)
-    throw UsageError(std::string(command) + " prints text or json");
+bool startFor(const Arguments& arguments) {
   bool json = arguments.format == Format::Json;
   startLayer(arguments, json ? standardErrorSink() : standardOutputSink());
   return json;
@@ -231,7 +146,7 @@ bool startFor(const Arguments& arguments, const char* command) {
 
 int runWorld(const Arguments& arguments) {
   if (!arguments.positional.empty()) throw UsageError("world takes no arguments");
-  bool json = startFor(arguments, "world");
+  bool json = startFor(arguments);
   WorldMapView_enter(std::make_shared<WorldMapViewObject>());
   auto world = WorldMapView_getWorldMapInfo();
   WorldMapView_exit();
@@ -252,7 +167,7 @@ int runMap(const Arguments& arguments) {
   if (arguments.positional.size() != 2) throw UsageError("map takes a chapter id and a difficulty");
   std::int64_t chapter = wholeNumber(arguments.positional[0], "CHAPTER");
   std::int64_t difficulty = wholeNumber(arguments.positional[1], "DIFFICULTY");
-  bool json = startFor(arguments, "map");
+  bool json = startFor(arguments);
   auto view = std::make_shared<ConsoleMapView>(chapter, difficulty, !json);
   MapView_enter(view);
   MapView_ready(view, chapter, difficulty);
@@ -272,7 +187,7 @@ int runStage(const Arguments& arguments) {
   std::int64_t chapter = wholeNumber(arguments.positional[0], "CHAPTER");
   std::int64_t stageId = wholeNumber(arguments.positional[1], "STAGE");
   std::int64_t difficulty = wholeNumber(arguments.positional[2], "DIFFICULTY");
-  bool json = startFor(arguments, "stage");
+  bool json = startFor(arguments);
   MapView_enter(std::make_shared<ConsoleMapView>(chapter, difficulty, false));
   auto stage = MapView_getStageInfo(chapter, stageId, difficulty);
   MapView_exit();

@@ -8,36 +8,6 @@
 namespace lookbook::cli {
 namespace {
 
-Json toJson(const Point& point) { return Json{{"x", point.x}, {"y", point.y}}; }
-
-Json toJson(const BalloonOffsets& balloons) {
-  Json out = Json::object();
-  for (const auto& [kind, field] : BalloonOffsets::kinds()) {
-    if (balloons.*field) out[std::string(kind)] = toJson(*(balloons.*field));
-  }
-  return out;
-}
-
-Json toJson(const NpcOffset& offset) {
-  Json out = Json::object();
-  out["face"] = toJson(offset.face);
-  out["foot"] = toJson(offset.foot);
-  if (offset.balloon_left) out["balloon_left"] = toJson(*offset.balloon_left);
-  if (offset.balloon_right) out["balloon_right"] = toJson(*offset.balloon_right);
-  return out;
-}
-
-Json toJson(const NpcSerifList& list) {
-  Json lines = Json::array();
-  for (const auto& line : list.seriflist) {
-    Json entry = Json::object();
-    entry["serif"] = line.serif;
-    if (line.soundfile) entry["soundfile"] = *line.soundfile;
-    lines.push_back(entry);
-  }
-  return Json{{"seriflist", lines}};
-}
-
 std::string describe(const Point& point) {
   return "(" + std::to_string(point.x) + ", " + std::to_string(point.y) + ")";
 }
@@ -92,9 +62,6 @@ void printAnchors(long long npcid, const NpcOffset& offset) {
 
 int runNpc(const Arguments& arguments) {
   const auto& words = arguments.positional;
-  if (arguments.format == Format::Jsonl) throw UsageError("npc prints text or json");
-  if (arguments.interactive || arguments.index)
-    throw UsageError("npc takes no --interactive or --index");
   if (words.empty()) throw UsageError("npc takes 'lines ID GROUP' or 'anchors ID'");
   bool json = arguments.format == Format::Json;
   // Log lines go to standard output beside the text, to standard error beside a JSON document.

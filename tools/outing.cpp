@@ -7,17 +7,6 @@
 namespace lookbook::cli {
 namespace {
 
-Json toJson(const OutdoorResultInfo& record) {
-  Json out = Json::object();
-  if (record.serif) out["serif"] = *record.serif;
-  if (record.soundfile) out["soundfile"] = *record.soundfile;
-  if (record.npcid) out["npcid"] = *record.npcid;
-  if (record.npctype) out["npctype"] = *record.npctype;
-  if (record.npcemotion) out["npcemotion"] = *record.npcemotion;
-  if (record.bgfile) out["bgfile"] = *record.bgfile;
-  return out;
-}
-
 void printRecord(long long kind, std::optional<long long> index, const OutdoorResultInfo& record) {
   std::cout << "outing result, kind " << kind;
   if (index) std::cout << ", record " << *index;
@@ -44,8 +33,6 @@ void printRecord(long long kind, std::optional<long long> index, const OutdoorRe
 
 int runOuting(const Arguments& arguments) {
   if (arguments.positional.size() != 1) throw UsageError("outing takes one result kind");
-  if (arguments.format == Format::Jsonl) throw UsageError("outing prints text or json");
-  if (arguments.interactive) throw UsageError("outing takes no --interactive");
   long long kind = wholeNumber(arguments.positional.front(), "the result kind");
   bool json = arguments.format == Format::Json;
   // Log lines go to standard output beside the text, to standard error beside a JSON document.

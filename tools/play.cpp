@@ -19,9 +19,9 @@ std::string sideName(std::int64_t pos) {
 }
 
 std::string emotionName(std::int64_t emotion) {
-  static const char* names[] = {"NORMAL1", "NORMAL2", "NORMAL3", "SMILE",    "SLEEP",   "TROUBLE",
-                                "CRY",     "SERIOUS", "ANGRY",   "SURPRISE", "WINK",    "SAD",
-                                "SHY1",    "SHY2",    "BADMOOD", "CONTEMPT", "FEAR",    "LAUGH",
+  static const char* names[] = {"NORMAL1", "NORMAL2",  "NORMAL3", "SMILE",    "SLEEP", "TROUBLE",
+                                "CRY",     "SERIOUS",  "ANGRY",   "SURPRISE", "WINK",  "SAD",
+                                "SHY1",    "SHY2",     "BADMOOD", "CONTEMPT", "FEAR",  "LAUGH",
                                 "SMILE2",  "INTRIGUE", "RAGE"};
   if (emotion >= 1 && emotion <= 21) return names[emotion - 1];
   return std::to_string(emotion);
@@ -71,12 +71,17 @@ class TranscriptView : public StoryViewObject {
       std::cout << "  [episode title] " << text() << '\n';
     } else if (name == "VIEWSHOWPOPUP") {
       std::cout << "  [pop-up] kind "
-                << (p.subparameter && p.subparameter->id1 ? std::to_string(*p.subparameter->id1) : "?")
-                << (p.subparameter && p.subparameter->text1 ? " \"" + *p.subparameter->text1 + "\"" : "")
+                << (p.subparameter && p.subparameter->id1 ? std::to_string(*p.subparameter->id1)
+                                                          : "?")
+                << (p.subparameter && p.subparameter->text1 ? " \"" + *p.subparameter->text1 + "\""
+                                                            : "")
                 << '\n';
     } else if (name == "VIEWANIMATION") {
-      std::cout << "  [view " << (fadeIn ? "fades in" : fadeOut ? "fades out" : "animation") << "]"
-                << (anim && anim->time ? " over " + formatNumber(*anim->time) : "") << '\n';
+      std::cout << "  [view "
+                << (fadeIn    ? "fades in"
+                    : fadeOut ? "fades out"
+                              : "animation")
+                << "]" << (anim && anim->time ? " over " + formatNumber(*anim->time) : "") << '\n';
     } else if (name == "VIEWHIDEHEADER") {
       std::cout << "  [header hidden]\n";
     } else if (name == "VIEWSETOVERBG") {
@@ -95,11 +100,13 @@ class TranscriptView : public StoryViewObject {
       if (fadeOut) std::cout << ", fading out";
       std::cout << '\n';
     } else if (name == "AVATAR_CHANGECLOTHES") {
-      std::cout << "  [avatar changes clothes] " << (ch && ch->itemparts ? *ch->itemparts : "") << '\n';
+      std::cout << "  [avatar changes clothes] " << (ch && ch->itemparts ? *ch->itemparts : "")
+                << '\n';
     } else if (name == "AVATAR_RESTORE") {
       std::cout << "  [avatar wears her own clothes again]\n";
     } else if (name == "DELAY") {
-      std::cout << "  [pause" << (anim && anim->time ? " " + formatNumber(*anim->time) : "") << "]\n";
+      std::cout << "  [pause" << (anim && anim->time ? " " + formatNumber(*anim->time) : "")
+                << "]\n";
     } else if (name.starts_with("RVT_")) {
       std::cout << "  [animation file " << name.substr(4) << "] " << file()
                 << (data && data->text ? " <- " + *data->text : "") << '\n';
@@ -122,7 +129,8 @@ class TranscriptView : public StoryViewObject {
     const auto& ch = p.character;
     std::string speaker = "(narration)";
     if (ch) {
-      if (ch->id && ch->name && *ch->name != "???" && *ch->name != "？？？") plates_[*ch->id] = *ch->name;
+      if (ch->id && ch->name && *ch->name != "???" && *ch->name != "？？？")
+        plates_[*ch->id] = *ch->name;
       speaker = ch->name ? *ch->name : who(ch->id);
       if (ch->name && ch->id) speaker += " [" + std::to_string(*ch->id) + "]";
     }
@@ -138,7 +146,8 @@ class TranscriptView : public StoryViewObject {
       for (std::size_t i = 0; i < notes.size(); ++i) std::cout << (i ? ", " : "") << notes[i];
       std::cout << ")";
     }
-    std::cout << ":\n    " << indentText(p.data && p.data->text ? *p.data->text : "", "    ") << '\n';
+    std::cout << ":\n    " << indentText(p.data && p.data->text ? *p.data->text : "", "    ")
+              << '\n';
   }
 
   std::string storyId_;
@@ -158,7 +167,9 @@ class JsonlView : public StoryViewObject {
   void exeStoryCommand(std::int64_t id, StoryCommandParam param) override {
     emit({{"event", "command"}, {"id", id}, {"name", commandName(id)}, {"param", toJson(param)}});
   }
-  void closeSequence(std::int64_t seq) override { emit({{"event", "closeSequence"}, {"seq", seq}}); }
+  void closeSequence(std::int64_t seq) override {
+    emit({{"event", "closeSequence"}, {"seq", seq}});
+  }
   void finishStory() override { emit({{"event", "finishStory"}}); }
 
   static void emit(const Json& event) { std::cout << event.dump() << '\n'; }
@@ -171,7 +182,6 @@ class JsonlView : public StoryViewObject {
 
 int runPlay(const Arguments& arguments) {
   if (arguments.positional.size() != 1) throw UsageError("play takes one story id");
-  if (arguments.format == Format::Json) throw UsageError("play prints text or jsonl");
   const std::string& storyId = arguments.positional.front();
   bool jsonl = arguments.format == Format::Jsonl;
   std::shared_ptr<StoryViewObject> view;
@@ -210,8 +220,10 @@ int runPlay(const Arguments& arguments) {
     std::int64_t last_ = 0;
   };
 
-  if (jsonl) view = std::make_shared<JsonlView>(storyId);
-  else view = std::make_shared<TranscriptView>(storyId);
+  if (jsonl)
+    view = std::make_shared<JsonlView>(storyId);
+  else
+    view = std::make_shared<TranscriptView>(storyId);
   auto tracking = std::make_shared<Tracking>(view, finished);
   if (!jsonl) std::cout << "== story " << storyId << " ==\n";
   StoryView_enter(tracking);
@@ -219,7 +231,10 @@ int runPlay(const Arguments& arguments) {
     if (arguments.interactive) {
       std::cout << "  (Enter for the next sequence)" << std::flush;
       std::string ignored;
-      if (!std::getline(std::cin, ignored)) break;
+      if (!std::getline(std::cin, ignored)) {
+        throw CommandError("the input ended before story " + storyId +
+                           " finished (after sequence " + std::to_string(tracking->last()) + ")");
+      }
     }
     StoryView_finishSequence(static_cast<std::int64_t>(tracking->last()));
   }

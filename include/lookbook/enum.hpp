@@ -10,7 +10,6 @@
 #include <cstdint>
 #include <map>
 #include <memory>
-#include <source_location>
 #include <string>
 #include <string_view>
 #include <variant>
@@ -18,15 +17,28 @@
 
 namespace lookbook {
 
+// The place of a call in the caller's source, taken as a default argument
+// (`CallerPlace caller = CallerPlace::current()`), so an error can name the caller's statement.
+// Built on the compilers' __builtin_FILE and __builtin_LINE, which GCC and clang both have.
+struct CallerPlace {
+  const char* file = "";
+  unsigned line = 0;
+  static constexpr CallerPlace current(const char* file = __builtin_FILE(),
+                                       unsigned line = __builtin_LINE()) noexcept {
+    return CallerPlace{file, line};
+  }
+};
+
 class Enum {
  public:
   // A member's value: a plain number or text, with no tie to its enumeration once read.
   using Value = std::variant<std::int64_t, std::string>;
 
   // One entry of the table Enum is built from. A numeric key k (counted from 1, as in a list)
-  // or a text key that reads as a number is positional: the member's name is the entry's value
-  // (a text) and its value is k - 1. Any other text key names the member, whose value is the
-  // entry's value as written.
+  // or a text key that reads as a whole number k ("3", " 3", "+3", "3.0": the rule of
+  // log.hpp) is positional: the member's name is the entry's value (a text) and its value is
+  // k - 1. A text key that reads as a fractional number ("3.5") raises EnumError "can not be
+  // set". Any other text key names the member, whose value is the entry's value as written.
   struct Entry {
     Value key;
     Value value;
@@ -34,14 +46,16 @@ class Enum {
 
   // Builds from a table of entries, visited in order.
   static Enum fromEntries(const std::vector<Entry>& entries,
-                          std::source_location caller = std::source_location::current());
+                          CallerPlace caller = CallerPlace::current());
   // Builds from a list of names, numbered 0, 1, 2 ... in list order.
   static Enum fromList(const std::vector<std::string>& names,
-                       std::source_location caller = std::source_location::current());
+                       CallerPlace caller = CallerPlace::current());
   // Builds from named members with explicit values.
   static Enum fromNamed(const std::vector<std::pair<std::string, Value>>& members,
-                        std::source_location caller = std::source_location::current());
+                        CallerPlace caller = CallerPlace::current());
 
+  // A moved-from Enum holds no members and no table: every read of it, len() included, raises
+  // EnumError "Enum has been moved from.".
   Enum(Enum&&) noexcept = default;
   Enum& operator=(Enum&&) noexcept = default;
   Enum(const Enum&) = delete;
@@ -49,30 +63,29 @@ class Enum {
 
   // The value of member `name`; raises EnumError for a name that is not a member. Reading the
   // reserved name "len" is not a member read: use len().
-  const Value& get(std::string_view name,
-                   std::source_location caller = std::source_location::current()) const;
+  const Value& get(std::string_view name, CallerPlace caller = CallerPlace::current()) const;
   // The same, reporting a content place (module, file and key) instead of a source position.
   const Value& getAt(std::string_view name, const std::string& where) const;
   // A member whose value is a number; raises EnumError if absent, or if its value is a text.
-  std::int64_t number(std::string_view name,
-                      std::source_location caller = std::source_location::current()) const;
+  std::int64_t number(std::string_view name, CallerPlace caller = CallerPlace::current()) const;
   std::int64_t numberAt(std::string_view name, const std::string& where) const;
 
   // The number of members (never counting the reserved `len`).
-  std::size_t len() const noexcept { return store_->size(); }
+  std::size_t len(CallerPlace caller = CallerPlace::current()) const;
 
   // Any write: always raises EnumError "Enum is read-only.", whatever the name and value.
   [[noreturn]] void set(std::string_view name, const Value& value,
-                        std::source_location caller = std::source_location::current()) const;
+                        CallerPlace caller = CallerPlace::current()) const;
 
  private:
   using Store = std::map<std::string, Value, std::less<>>;
   explicit Enum(std::unique_ptr<const Store> store) : store_(std::move(store)) {}
+  const Store& store(const std::string& where) const;
 
   std::unique_ptr<const Store> store_;
 };
 
 // "file:line" of a source position, as the Enum errors report it.
-std::string describeCaller(const std::source_location& caller);
+std::string describeCaller(const CallerPlace& caller);
 
 }  // namespace lookbook

@@ -23,7 +23,8 @@ class Error : public std::runtime_error {
   std::string where_;
 };
 
-// Misuse of an Enum: a name defined twice, a read of a name it lacks, any write.
+// Misuse of an Enum by code: a name defined twice, a read of a name it lacks, any write. A
+// member name that content writes and the vocabulary lacks is a ContentError instead.
 class EnumError : public Error {
  public:
   using Error::Error;
@@ -47,7 +48,9 @@ class ModuleNotFoundError : public Error {
   std::string file_;
 };
 
-// A module whose file is malformed JSON or holds a key of the wrong shape.
+// A module whose file is malformed JSON, holds a key of the wrong shape, or names a member its
+// vocabulary lacks: every fault of the content, found at load or when a story runs, is this
+// one type, with the module, its file and the place.
 class ContentError : public Error {
  public:
   // `place` is a key path ("sequences[3].commands[0].character.pos") or "line L, column C".
@@ -63,8 +66,15 @@ class ContentError : public Error {
 };
 
 // An entry point used where the layer holds no record for it (a story sequence asked for
-// before any story was entered, a view object that gave no id).
+// before any story was entered, a view object that gave no id), or called while the same
+// thread is already inside the layer (see layer.hpp).
 class StateError : public Error {
+ public:
+  using Error::Error;
+};
+
+// A call given an argument it cannot take (a draw among no records, say).
+class ArgumentError : public Error {
  public:
   using Error::Error;
 };

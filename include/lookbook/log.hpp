@@ -22,9 +22,16 @@ using LogSink = std::function<void(std::string_view line)>;
 // The sink that writes each line and a line break to standard output.
 LogSink standardOutputSink();
 
-// Formats `format` over `args`. %d takes a whole number, or a text that reads as one; %s takes
-// a text (a number prints in decimal). Arguments beyond the conversions are ignored. A missing
-// argument, or one %d cannot take, raises LogFormatError and nothing is formatted.
+// Formats `format` over `args`. %d takes a number whose value is whole (3, 3.0), or a text that
+// reads as one; %s takes a text (a number prints in decimal). Arguments beyond the conversions
+// are ignored. A missing argument, or one %d cannot take, raises LogFormatError and nothing is
+// formatted.
+//
+// A text reads as a number (for %d here and for an Enum's keys alike) when, blanks (space, tab,
+// line breaks) aside at either end, it is an optional sign + or -, decimal digits, optionally
+// "." and digits, and optionally an exponent e or E with an optional sign and digits: "3",
+// " 3", "+3", "-3", "3.0", "3e2" read as numbers; "", "3.", ".5", "0x10", "inf", "3 4" and a
+// number beyond a double's range ("1e400") do not.
 std::string formatLog(std::string_view format, std::span<const LogArg> args);
 std::string formatLog(std::string_view format, std::initializer_list<LogArg> args);
 

@@ -16,12 +16,8 @@
 
 namespace lookbook {
 
-namespace core {
-class ContentLoader;
-}
-
-// The host's map view object. MapView calls it only from within MapView_ready and keeps no
-// reference to it.
+// The host's map view object. MapView calls it only from within MapView_ready, on that call's
+// thread, and keeps no reference to it.
 class MapViewObject {
  public:
   virtual ~MapViewObject() = default;
@@ -35,11 +31,16 @@ class MapViewObject {
 // Every entry point writes its first log line before any other work; the data entry points
 // format their ids with "%d", so a missing (nullopt) or non-numeric id raises LogFormatError
 // there and nothing else happens. A chapter id without a map data module raises
-// ModuleNotFoundError (bad content raises ContentError or EnumError) from the load step; the
-// kept module then stays kept and a later call for that chapter id tries the load again.
+// ModuleNotFoundError (bad content raises ContentError) from the load step; the
+// kept module then stays kept and a later call for that chapter id tries the load again. Every
+// call first enters the layer (layer.hpp): made from within readyComplete it raises StateError
+// and changes nothing.
 class MapView {
  public:
-  MapView(core::ContentLoader& loader, const ScriptLog& log);
+  struct State;  // the bridge's state, the library's own
+  ~MapView();
+  MapView(const MapView&) = delete;
+  MapView& operator=(const MapView&) = delete;
 
   // Logs "MapView_enter()"; keeps nothing, loads nothing.
   void enter(const std::shared_ptr<MapViewObject>& cobj);
@@ -60,18 +61,15 @@ class MapView {
   void exit();
 
   // The kept module's name ("map.mapdata_101"), or "" when nothing is kept.
-  const std::string& keptModule() const noexcept { return mMapfile; }
+  const std::string& keptModule() const noexcept;
   // The kept module, or null.
-  const std::shared_ptr<const MapData>& keptData() const noexcept { return mMapDataInstance; }
+  const std::shared_ptr<const MapData>& keptData() const noexcept;
 
  private:
-  // The load step: keeps the chapter's module, loading it afresh unless it is the kept one.
-  void loadMapData(std::int64_t chapterid);
+  friend class Layer;
+  explicit MapView(std::unique_ptr<State> state);
 
-  core::ContentLoader* loader_;
-  const ScriptLog* log_;
-  std::string mMapfile;
-  std::shared_ptr<const MapData> mMapDataInstance;
+  std::unique_ptr<State> state_;
 };
 
 // Entry points over the process-wide layer (see layer.hpp); the same contracts as above.

@@ -16,12 +16,9 @@
 #include <vector>
 
 #include "lookbook/point.hpp"
+#include "lookbook/record_fields.hpp"
 
 namespace lookbook {
-
-namespace core {
-class JsonNode;
-}
 
 // One point of a map record.
 struct EventPoint {
@@ -29,6 +26,15 @@ struct EventPoint {
   Point pos;                          // its place on the map image
   std::vector<std::int64_t> nextIDs;  // the linked points, all of the same map record
   std::optional<bool> eventfirst;     // where present, true: the first point of an event line
+
+  static constexpr auto fields() {
+    return std::tuple{
+        field("id", &EventPoint::id),
+        field("pos", &EventPoint::pos),
+        field("nextIDs", &EventPoint::nextIDs),
+        field("eventfirst", &EventPoint::eventfirst),
+    };
+  }
 };
 
 // The dotted path between two linked points.
@@ -37,6 +43,15 @@ struct WayPath {
   std::int64_t eid2 = 0;      // the other end
   std::vector<Point> points;  // 0 to 7 dots, from the eid1 end, the ends not included
   std::int64_t type = 0;      // DOT_TYPE value
+
+  static constexpr auto fields() {
+    return std::tuple{
+        field("eid1", &WayPath::eid1),
+        field("eid2", &WayPath::eid2),
+        field("points", &WayPath::points),
+        field("type", &WayPath::type),
+    };
+  }
 };
 
 // The map record of one map and one difficulty.
@@ -49,6 +64,19 @@ struct MapInfo {
   std::optional<std::vector<std::string>> fixedTopNpc;  // "<character id>_<look>"; event maps only
   std::vector<EventPoint> eventPoints;
   std::vector<WayPath> wayPoints;
+
+  static constexpr auto fields() {
+    return std::tuple{
+        field("chapterID", &MapInfo::chapterID),
+        field("file", &MapInfo::file),
+        field("title", &MapInfo::title),
+        field("bgm", &MapInfo::bgm),
+        field("open_serifs", &MapInfo::open_serifs),
+        field("fixedTopNpc", &MapInfo::fixedTopNpc),
+        field("eventPoints", &MapInfo::eventPoints),
+        field("wayPoints", &MapInfo::wayPoints),
+    };
+  }
 };
 
 // The texts of a stage.
@@ -56,11 +84,21 @@ struct DisplayPrm {
   std::string title;                     // the title of the map the stage belongs to
   std::string subtitle;                  // stage number and episode title
   std::optional<std::string> stagename;  // a short stage label; absent in the prologue
+
+  static constexpr auto fields() {
+    return std::tuple{
+        field("title", &DisplayPrm::title),
+        field("subtitle", &DisplayPrm::subtitle),
+        field("stagename", &DisplayPrm::stagename),
+    };
+  }
 };
 
 // The story a story step plays.
 struct StoryInfo {
   std::string fid;  // story id
+
+  static constexpr auto fields() { return std::tuple{field("fid", &StoryInfo::fid)}; }
 };
 
 // The battle of a stage.
@@ -70,12 +108,27 @@ struct BattleInfo {
   std::int64_t rivalType = 0;  // the rival's look
   std::string rivalName;       // the name shown for the rival in this stage
   std::string hintserif;       // the battle hint, with one colour tag span
+
+  static constexpr auto fields() {
+    return std::tuple{
+        field("bgfile", &BattleInfo::bgfile),       field("rivalID", &BattleInfo::rivalID),
+        field("rivalType", &BattleInfo::rivalType), field("rivalName", &BattleInfo::rivalName),
+        field("hintserif", &BattleInfo::hintserif),
+    };
+  }
 };
 
 // A condition under which a step is played.
 struct SeqCondition {
   std::int64_t type = 0;  // SQ_COND_TYPE value
   std::int64_t prm = 0;   // for BATTLE_RESULT: 1 the battle was won, 0 it was lost
+
+  static constexpr auto fields() {
+    return std::tuple{
+        field("type", &SeqCondition::type),
+        field("prm", &SeqCondition::prm),
+    };
+  }
 };
 
 // One step of a stage.
@@ -85,11 +138,23 @@ struct StageSeq {
   std::optional<StoryInfo> storyInfo;    // story steps only
   std::optional<BattleInfo> battleInfo;  // battle steps only
   std::optional<std::vector<SeqCondition>> condition;
+
+  static constexpr auto fields() {
+    return std::tuple{
+        field("id", &StageSeq::id),
+        field("seqtype", &StageSeq::seqtype),
+        field("storyInfo", &StageSeq::storyInfo),
+        field("battleInfo", &StageSeq::battleInfo),
+        field("condition", &StageSeq::condition),
+    };
+  }
 };
 
 // The versus mode's hint of a stage.
 struct PvpPrm {
   std::string hintserif;  // a plain theme hint, without mark-up
+
+  static constexpr auto fields() { return std::tuple{field("hintserif", &PvpPrm::hintserif)}; }
 };
 
 // The stage record of one event point.
@@ -101,6 +166,15 @@ struct StageInfo {
   // hands the record out. It is the one field ever written after the build, through a record
   // that is otherwise read-only; an EASY id and its HARD twin share it.
   mutable std::optional<std::int64_t> difficulty;
+
+  static constexpr auto fields() {
+    return std::tuple{
+        field("displayprm", &StageInfo::displayprm),
+        field("seqs", &StageInfo::seqs),
+        field("pvpprm", &StageInfo::pvpprm),
+        field("difficulty", &StageInfo::difficulty),
+    };
+  }
 };
 
 // The module constants of the stage id scheme, as the module writes them (each may be absent).
@@ -108,6 +182,14 @@ struct MapOffsets {
   std::optional<std::int64_t> E_OFFSET_N;
   std::optional<std::int64_t> E_OFFSET_S;
   std::optional<std::int64_t> H_OFFSET_N;
+
+  static constexpr auto fields() {
+    return std::tuple{
+        field("E_OFFSET_N", &MapOffsets::E_OFFSET_N),
+        field("E_OFFSET_S", &MapOffsets::E_OFFSET_S),
+        field("H_OFFSET_N", &MapOffsets::H_OFFSET_N),
+    };
+  }
 };
 
 // One loaded map data module: its two tables and their accessors. It holds no other state.
@@ -135,10 +217,5 @@ class MapData {
   StageTable stageinfo_;
   MapOffsets offsets_;
 };
-
-// Builds a map data module from its document (format: docs/map-format.md). Enumeration members
-// written by name are resolved here: a name the enumeration lacks raises EnumError at the
-// module, file and key; any other fault of shape raises ContentError.
-MapData parseMapData(const core::JsonNode& root);
 
 }  // namespace lookbook

@@ -19,13 +19,9 @@
 #include "lookbook/enum.hpp"
 #include "lookbook/log.hpp"
 #include "lookbook/point.hpp"
+#include "lookbook/record_fields.hpp"
 
 namespace lookbook {
-
-namespace core {
-class ContentLoader;
-class JsonNode;
-}  // namespace core
 
 // The two vocabularies of character lines, built once, before any character loads, and shared
 // by every character data module. Every value is a text equal to its member's name, but for
@@ -71,67 +67,55 @@ struct NpcOffset {
   std::optional<BalloonOffsets> balloon_left;
   std::optional<BalloonOffsets> balloon_right;
   bool operator==(const NpcOffset&) const = default;
+
+  static constexpr auto fields() {
+    return std::tuple{
+        field("face", &NpcOffset::face),
+        field("foot", &NpcOffset::foot),
+        field("balloon_left", &NpcOffset::balloon_left),
+        field("balloon_right", &NpcOffset::balloon_right),
+    };
+  }
 };
-
-// One spoken line of a character data module. `id` and `group` hold the values of their
-// NPC_SERIFID and NPC_SERIFGROUP members.
-struct NpcSerifEntry {
-  std::string id;
-  std::string group;
-  std::string serif;                     // "\n" breaks it into lines on screen
-  std::optional<std::string> soundfile;  // the voice clip; absent on lines without voice
-  bool operator==(const NpcSerifEntry&) const = default;
-};
-
-// A loaded character data module.
-class NpcSheet {
- public:
-  NpcSheet(std::string listField, bool logsGetSerifTable, std::vector<NpcSerifEntry> lines,
-           std::shared_ptr<const NpcOffset> offset);
-
-  // The line list itself, in its fixed order; first logs "M.getSerifTable" in the modules
-  // that do so.
-  const std::vector<NpcSerifEntry>& getSerifTable(const ScriptLog& log) const;
-  // The module's stored anchor record itself; logs nothing.
-  const std::shared_ptr<const NpcOffset>& getOffsetTable() const noexcept { return offset_; }
-
-  // "seriflist" or "serif": the field the module keeps its lines in.
-  const std::string& listField() const noexcept { return listField_; }
-  bool logsGetSerifTable() const noexcept { return logsGetSerifTable_; }
-
- private:
-  std::string listField_;
-  bool logsGetSerifTable_;
-  std::vector<NpcSerifEntry> lines_;
-  std::shared_ptr<const NpcOffset> offset_;
-};
-
-// Builds a character data module from its document; raises ContentError, or EnumError naming
-// the module, file and key for a group or line id the vocabularies lack.
-NpcSheet parseNpcSheet(const core::JsonNode& root);
 
 // One line handed to the host: the text and voice clip of a module's line.
 struct NpcSerifLine {
   std::string serif;
   std::optional<std::string> soundfile;  // absent when the line has no voice
   bool operator==(const NpcSerifLine&) const = default;
+
+  static constexpr auto fields() {
+    return std::tuple{
+        field("serif", &NpcSerifLine::serif),
+        field("soundfile", &NpcSerifLine::soundfile),
+    };
+  }
 };
 
 // The lines of one character for one line group, in the module's order.
 struct NpcSerifList {
   std::vector<NpcSerifLine> seriflist;
   bool operator==(const NpcSerifList&) const = default;
+
+  static constexpr auto fields() {
+    return std::tuple{
+        field("seriflist", &NpcSerifList::seriflist),
+    };
+  }
 };
 
 // The bridge. State: the modules loaded so far, by character id, kept for the layer's life and
-// written only after a load has succeeded.
+// written only after a load has succeeded. Every call first enters the layer (layer.hpp).
 class NpcData {
  public:
-  NpcData(core::ContentLoader& loader, const ScriptLog& log);
+  struct State;  // the bridge's state, the library's own
+  ~NpcData();
+  NpcData(const NpcData&) = delete;
+  NpcData& operator=(const NpcData&) = delete;
 
   // Makes sure the module of `npcid` is loaded; `serifID` is accepted and not read. Raises
-  // ModuleNotFoundError for an id without a module (ContentError, EnumError for bad content);
-  // a failed load changes nothing and the next call tries again.
+  // ModuleNotFoundError for an id without a module (ContentError for bad content); a failed
+  // load changes nothing and the next call tries again.
   void getSerifData(std::int64_t npcid, const std::optional<LogArg>& serifID = std::nullopt);
   // The character's lines whose group equals `groupID` as text: a new record on every call,
   // which no one else holds. No match, a text that is no line group, or no group at all give an
@@ -143,17 +127,15 @@ class NpcData {
   std::shared_ptr<const NpcOffset> getOffsetData(std::int64_t npcid);
 
   // True once the module of `npcid` has loaded.
-  bool checkLoadedFile(std::int64_t npcid) const { return mLoadedData.contains(npcid); }
+  bool checkLoadedFile(std::int64_t npcid) const;
   // The module name recorded for a loaded id, or nothing.
   std::optional<std::string> loadedModule(std::int64_t npcid) const;
 
  private:
-  const NpcSheet& init(std::int64_t npcid);
+  friend class Layer;
+  explicit NpcData(std::unique_ptr<State> state);
 
-  core::ContentLoader* loader_;
-  const ScriptLog* log_;
-  std::map<std::int64_t, std::string> mLoadedData;
-  std::map<std::int64_t, std::shared_ptr<const NpcSheet>> mNpcInstance;
+  std::unique_ptr<State> state_;
 };
 
 // Entry points over the process-wide layer (see layer.hpp).

@@ -11,19 +11,14 @@
 #include <functional>
 #include <memory>
 #include <optional>
-#include <random>
 #include <string>
 #include <vector>
 
 #include "lookbook/enum.hpp"
 #include "lookbook/log.hpp"
+#include "lookbook/record_fields.hpp"
 
 namespace lookbook {
-
-namespace core {
-class ContentLoader;
-class JsonNode;
-}  // namespace core
 
 // The outing result kinds, built once: NORMAL 1, SRARE 2, LIMIT 3.
 struct OutdoorVocabulary {
@@ -42,28 +37,31 @@ struct OutdoorResultInfo {
   std::optional<std::int64_t> npcemotion;  // a STORY_EMOTION number
   std::optional<std::string> bgfile;       // background image, named without ".png"
   bool operator==(const OutdoorResultInfo&) const = default;
+
+  static constexpr auto fields() {
+    return std::tuple{
+        requiredField("serif", &OutdoorResultInfo::serif),
+        field("soundfile", &OutdoorResultInfo::soundfile),
+        requiredField("npcid", &OutdoorResultInfo::npcid),
+        requiredField("npctype", &OutdoorResultInfo::npctype),
+        requiredField("npcemotion", &OutdoorResultInfo::npcemotion),
+        requiredField("bgfile", &OutdoorResultInfo::bgfile),
+    };
+  }
 };
-
-// The three tables, by kind; each record is kept and handed over as the same record.
-struct OutdoorTables {
-  std::vector<std::shared_ptr<const OutdoorResultInfo>> normalUiInfo;  // kind NORMAL
-  std::vector<std::shared_ptr<const OutdoorResultInfo>> srareUiInfo;   // kind SRARE
-  std::vector<std::shared_ptr<const OutdoorResultInfo>> limitUiInfo;   // kind LIMIT
-};
-
-// Builds the tables from the module's document; raises ContentError.
-OutdoorTables parseOutdoorTables(const core::JsonNode& root);
-
-// The module name of the tables.
-inline constexpr const char* outdoorTablesModule = "outdoor.outdoordata";
 
 // The wall clock in whole seconds since the epoch.
 using WallClock = std::function<std::int64_t()>;
 WallClock systemWallClock();
 
+// The bridge. State: the three tables once read, the wall clock and the generator. Every call
+// but drawIndex first enters the layer (layer.hpp).
 class OutdoorData {
  public:
-  OutdoorData(core::ContentLoader& loader, const ScriptLog& log);
+  struct State;  // the bridge's state, the library's own
+  ~OutdoorData();
+  OutdoorData(const OutdoorData&) = delete;
+  OutdoorData& operator=(const OutdoorData&) = delete;
 
   // A record of the table of kind `uiType`, picked at random: the generator is seeded from the
   // wall clock in whole seconds on every call and draws once, so calls within one second give
@@ -76,21 +74,18 @@ class OutdoorData {
   std::shared_ptr<const OutdoorResultInfo> testGetResultUiData(std::int64_t uiType,
                                                                std::int64_t index);
 
-  // Replaces the wall clock (tests set the time).
+  // Replaces the wall clock (tests set the time); an empty clock restores the system's.
   void setClock(WallClock clock);
 
   // The index (1 to count) that a pick draws for a wall-clock second: the first draw of the
-  // generator seeded with it. `count` must be positive.
+  // generator seeded with it. A count of 0 raises ArgumentError. Touches no layer.
   static std::int64_t drawIndex(std::int64_t seconds, std::size_t count);
 
  private:
-  const std::vector<std::shared_ptr<const OutdoorResultInfo>>* tableFor(std::int64_t uiType);
+  friend class Layer;
+  explicit OutdoorData(std::unique_ptr<State> state);
 
-  core::ContentLoader* loader_;
-  const ScriptLog* log_;
-  WallClock clock_;
-  std::mt19937_64 generator_;  // the layer's own, reseeded by every pick
-  std::shared_ptr<const OutdoorTables> tables_;
+  std::unique_ptr<State> state_;
 };
 
 // Entry points over the process-wide layer (see layer.hpp).

@@ -5,12 +5,21 @@
 
 #include <cstdint>
 
+#include "lookbook/record_fields.hpp"
+
 namespace lookbook {
 
 struct Point {
   std::int64_t x = 0;
   std::int64_t y = 0;
   bool operator==(const Point&) const = default;
+
+  static constexpr auto fields() {
+    return std::tuple{
+        field("x", &Point::x),
+        field("y", &Point::y),
+    };
+  }
 };
 
 }  // namespace lookbook

@@ -8,21 +8,16 @@
 #pragma once
 
 #include <cstdint>
-#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
 #include <vector>
 
 #include "lookbook/log.hpp"
+#include "lookbook/record_fields.hpp"
 #include "lookbook/story_vocabulary.hpp"
 
 namespace lookbook {
-
-namespace core {
-class ContentLoader;
-class JsonNode;
-}  // namespace core
 
 // The `data` group of a story command.
 struct StoryDataParam {
@@ -30,20 +25,42 @@ struct StoryDataParam {
   std::optional<std::string> file;  // an asset name: background, music, voice clip, sound, rvt
   std::optional<bool> afterclose;   // a line: true closes the text window after it
   bool operator==(const StoryDataParam&) const = default;
+
+  static constexpr auto fields() {
+    return std::tuple{
+        field("text", &StoryDataParam::text),
+        field("file", &StoryDataParam::file),
+        field("afterclose", &StoryDataParam::afterclose),
+    };
+  }
 };
 
 // The `character` group of a story command.
 struct StoryCharacterParam {
-  std::optional<std::int64_t> id;       // character id; -999 the avatar
-  std::optional<std::int64_t> type;     // look
-  std::optional<std::int64_t> pos;      // STORY_LOCATION value
-  std::optional<std::string> name;      // name plate
-  std::optional<std::int64_t> namepos;  // STORY_LOCATION value of the plate
-  std::optional<std::int64_t> emotion;  // STORY_EMOTION value
-  std::optional<std::int64_t> balloon;  // 1 to 12
-  std::optional<std::string> itemparts; // the avatar's clothes list, a JSON text passed unread
-  std::optional<std::string> scale;     // carried by a few lines; the host reads it not
+  std::optional<std::int64_t> id;        // character id; -999 the avatar
+  std::optional<std::int64_t> type;      // look
+  std::optional<std::int64_t> pos;       // STORY_LOCATION value
+  std::optional<std::string> name;       // name plate
+  std::optional<std::int64_t> namepos;   // STORY_LOCATION value of the plate
+  std::optional<std::int64_t> emotion;   // STORY_EMOTION value
+  std::optional<std::int64_t> balloon;   // 1 to 12
+  std::optional<std::string> itemparts;  // the avatar's clothes list, a JSON text passed unread
+  std::optional<std::string> scale;      // carried by a few lines; the host reads it not
   bool operator==(const StoryCharacterParam&) const = default;
+
+  static constexpr auto fields() {
+    return std::tuple{
+        field("id", &StoryCharacterParam::id),
+        field("type", &StoryCharacterParam::type),
+        field("pos", &StoryCharacterParam::pos),
+        field("name", &StoryCharacterParam::name),
+        field("namepos", &StoryCharacterParam::namepos),
+        field("emotion", &StoryCharacterParam::emotion),
+        field("balloon", &StoryCharacterParam::balloon),
+        field("itemparts", &StoryCharacterParam::itemparts),
+        field("scale", &StoryCharacterParam::scale),
+    };
+  }
 };
 
 // The `animation` group of a story command.
@@ -54,6 +71,14 @@ struct StoryAnimationParam {
   std::optional<std::string> from;     // likewise
   std::optional<std::string> speedlv;  // likewise
   bool operator==(const StoryAnimationParam&) const = default;
+
+  static constexpr auto fields() {
+    return std::tuple{
+        field("type", &StoryAnimationParam::type),       field("time", &StoryAnimationParam::time),
+        field("dir", &StoryAnimationParam::dir),         field("from", &StoryAnimationParam::from),
+        field("speedlv", &StoryAnimationParam::speedlv),
+    };
+  }
 };
 
 // The `subparameter` group of a story command.
@@ -61,6 +86,13 @@ struct StorySubParam {
   std::optional<std::int64_t> id1;
   std::optional<std::string> text1;
   bool operator==(const StorySubParam&) const = default;
+
+  static constexpr auto fields() {
+    return std::tuple{
+        field("id1", &StorySubParam::id1),
+        field("text1", &StorySubParam::text1),
+    };
+  }
 };
 
 // The parameter record of one story command: up to four groups, each present only where the
@@ -71,9 +103,19 @@ struct StoryCommandParam {
   std::optional<StoryAnimationParam> animation;
   std::optional<StorySubParam> subparameter;
   bool operator==(const StoryCommandParam&) const = default;
+
+  static constexpr auto fields() {
+    return std::tuple{
+        field("data", &StoryCommandParam::data),
+        field("character", &StoryCommandParam::character),
+        field("animation", &StoryCommandParam::animation),
+        field("subparameter", &StoryCommandParam::subparameter),
+    };
+  }
 };
 
-// The host's story view object. The layer calls it only from within an entry point.
+// The host's story view object. The layer calls it only from within an entry point, on that
+// entry point's thread, and keeps it (shared) until another story is entered.
 class StoryViewObject {
  public:
   virtual ~StoryViewObject() = default;
@@ -85,82 +127,39 @@ class StoryViewObject {
   virtual void finishStory() = 0;
 };
 
-// One command of a story as the script writes it: the command id's member name (resolved when
-// its sequence runs) and its parameter record.
-struct StoryCommand {
-  std::string command;
-  StoryCommandParam param;
-};
-
-// One sequence of a story: its number as written and its commands.
-struct StorySequence {
-  std::int64_t number = 0;
-  std::string logText;  // "seq1.0" or "seq1", as the script writes the number
-  std::vector<StoryCommand> commands;
-};
-
-// A story script's content: its sequences in the order written.
-struct StoryScriptData {
-  std::vector<StorySequence> sequences;
-  const StorySequence* find(std::int64_t number) const;
-};
-
-// Builds a story script's content from its module document; raises ContentError.
-StoryScriptData parseStoryScript(const core::JsonNode& root);
-
-// A sequence function: logs its line, then sends its commands to the kept story view object.
-// An empty function is the end marker.
-using SequenceFunction = std::function<void()>;
-
-// One loaded story script: its content and the story view object it keeps.
-class StoryScript {
- public:
-  StoryScript(std::shared_ptr<const StoryScriptData> data, const ScriptLog& log);
-
-  // Keeps the story view object for the sequence functions.
-  void initSerifScript(std::shared_ptr<StoryViewObject> storyView);
-  // The sequence function of a number the script holds (compared by value: 1 and 1.0 match),
-  // or the end marker for any other value (0, negatives, fractions).
-  SequenceFunction getSeqFunc(double seqid) const;
-  // A text never names a sequence: always the end marker.
-  SequenceFunction getSeqFunc(const std::string& seqid) const;
-
-  const StoryScriptData& data() const noexcept { return *data_; }
-
- private:
-  std::shared_ptr<const StoryScriptData> data_;
-  const ScriptLog* log_;
-  std::shared_ptr<StoryViewObject> mStoryView;
-};
-
 // The bridge of the story screen. State: the current story view object, script module name,
-// script and the number of the sequence last asked for.
+// script and the number of the sequence last asked for. Every call first enters the layer
+// (layer.hpp): made from within one of the view object's callbacks it raises StateError and
+// changes nothing.
 class StoryView {
  public:
-  StoryView(core::ContentLoader& loader, const ScriptLog& log);
+  struct State;  // the bridge's state, the library's own
+  ~StoryView();
+  StoryView(const StoryView&) = delete;
+  StoryView& operator=(const StoryView&) = delete;
 
-  // Plays the first sequence of the story that `cobj` names. Raises StateError if the object
-  // gives no story id, ModuleNotFoundError or ContentError if the story cannot be loaded; the
-  // story played before then stays current.
+  // Plays the first sequence of the story that `cobj` names (the first of its getIDs). Raises
+  // StateError if the object gives no story id, ModuleNotFoundError or ContentError if the
+  // story cannot be loaded; the story played before then stays current.
   void enter(std::shared_ptr<StoryViewObject> cobj);
   // Plays the next sequence; `seqid` is only logged with %d, so a missing or non-numeric one
-  // raises before anything else. Raises StateError before any successful enter.
+  // raises before anything else. Raises StateError before any successful enter. A command the
+  // vocabulary lacks raises ContentError naming the story module, its file and the command's
+  // key path; the commands before it have reached the view object.
   void finishSequence(const std::optional<LogArg>& seqid);
   // Changes nothing.
   void exit();
 
-  const std::string& currentModule() const noexcept { return mSerifFile; }
-  std::int64_t currentSequence() const noexcept { return mSeqID; }
+  // The current story's module ("serif.serifdata_0_1"), or "" before any story.
+  const std::string& currentModule() const noexcept;
+  // The number of the sequence last asked for (0 before any story).
+  std::int64_t currentSequence() const noexcept;
 
  private:
-  void execSeq();
+  friend class Layer;
+  explicit StoryView(std::unique_ptr<State> state);
 
-  core::ContentLoader* loader_;
-  const ScriptLog* log_;
-  std::shared_ptr<StoryViewObject> mStoryViewObject;
-  std::string mSerifFile;
-  std::unique_ptr<StoryScript> mSerifDataInstance;
-  std::int64_t mSeqID = 0;
+  std::unique_ptr<State> state_;
 };
 
 // Entry points over the process-wide layer (see layer.hpp).

@@ -13,13 +13,9 @@
 
 #include "lookbook/log.hpp"
 #include "lookbook/point.hpp"
+#include "lookbook/record_fields.hpp"
 
 namespace lookbook {
-
-namespace core {
-class ContentLoader;
-class JsonNode;
-}  // namespace core
 
 // One entry of the world map.
 struct WorldMapEntry {
@@ -28,15 +24,28 @@ struct WorldMapEntry {
   std::string title;           // the name of the chapter's land or of the event
   Point pos;                   // the entry's place on the world map
   bool forcedisplay = false;   // true for the chapters, false for the events
+
+  static constexpr auto fields() {
+    return std::tuple{
+        field("chapterID", &WorldMapEntry::chapterID),
+        field("subtitle", &WorldMapEntry::subtitle),
+        field("title", &WorldMapEntry::title),
+        field("pos", &WorldMapEntry::pos),
+        field("forcedisplay", &WorldMapEntry::forcedisplay),
+    };
+  }
 };
 
 // The world map table.
 struct WorldMapInfo {
   std::vector<WorldMapEntry> worldInfo;  // in display order
-};
 
-// Builds the world map table from its document; raises ContentError.
-WorldMapInfo parseWorldMapInfo(const core::JsonNode& root);
+  static constexpr auto fields() {
+    return std::tuple{
+        field("worldInfo", &WorldMapInfo::worldInfo),
+    };
+  }
+};
 
 // The host's world map view object. WorldMapView neither uses nor keeps it.
 class WorldMapViewObject {
@@ -44,10 +53,13 @@ class WorldMapViewObject {
   virtual ~WorldMapViewObject() = default;
 };
 
-// The bridge. No state but the table.
+// The bridge. No state but the table. Every call first enters the layer (layer.hpp).
 class WorldMapView {
  public:
-  WorldMapView(core::ContentLoader& loader, const ScriptLog& log);
+  struct State;  // the bridge's state, the library's own
+  ~WorldMapView();
+  WorldMapView(const WorldMapView&) = delete;
+  WorldMapView& operator=(const WorldMapView&) = delete;
 
   // Logs "WorldMapView_enter() 2nd"; nothing else.
   void enter(const std::shared_ptr<WorldMapViewObject>& cobj);
@@ -60,9 +72,10 @@ class WorldMapView {
   void exit();
 
  private:
-  core::ContentLoader* loader_;
-  const ScriptLog* log_;
-  std::shared_ptr<const WorldMapInfo> worldMapInfo_;
+  friend class Layer;
+  explicit WorldMapView(std::unique_ptr<State> state);
+
+  std::unique_ptr<State> state_;
 };
 
 // Entry points over the process-wide layer (see layer.hpp).

@@ -1,5 +1,6 @@
 #include "core/content_loader.hpp"
 
+#include <algorithm>
 #include <fstream>
 #include <sstream>
 #include <system_error>
@@ -11,6 +12,12 @@ namespace {
 
 bool isSegmentChar(char c) {
   return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '_';
+}
+
+// True if `path` is `root` itself or a path below it (both resolved).
+bool isBelow(const std::filesystem::path& path, const std::filesystem::path& root) {
+  auto [rootEnd, pathAt] = std::mismatch(root.begin(), root.end(), path.begin(), path.end());
+  return rootEnd == root.end();
 }
 
 }  // namespace
@@ -66,6 +73,14 @@ void ContentLoader::parse(std::string_view module,
   std::error_code ec;
   if (!std::filesystem::is_regular_file(file, ec)) {
     throw ModuleNotFoundError(source.module, source.file, "no file " + source.file);
+  }
+  // The name cannot leave the root, but a symbolic link on the way can: the file is read only
+  // if the path it resolves to lies below the root's own resolved path.
+  auto resolved = std::filesystem::canonical(file, ec);
+  auto resolvedRoot = ec ? std::filesystem::path() : std::filesystem::canonical(root_, ec);
+  if (ec || !isBelow(resolved, resolvedRoot)) {
+    throw ModuleNotFoundError(source.module, source.file,
+                              source.file + " lies outside the content root " + root_.string());
   }
   simdjson::padded_string text;
   if (simdjson::padded_string::load(source.file).get(text) != simdjson::SUCCESS) {

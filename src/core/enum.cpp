@@ -1,8 +1,8 @@
 #include "lookbook/enum.hpp"
 
-#include <charconv>
 #include <optional>
 
+#include "core/numeric_text.hpp"
 #include "lookbook/errors.hpp"
 
 namespace lookbook {
@@ -12,14 +12,18 @@ constexpr std::string_view reservedName = "len";
 
 std::string quoted(std::string_view name) { return "\"" + std::string(name) + "\""; }
 
-// A key that reads as a number: an integer, or a text holding only an integer.
+// The position of a positional key: a number, or a text that reads as a whole number (the
+// rule of core/numeric_text.hpp). A text that reads as a fractional number names no position
+// and no member: nothing.
 std::optional<std::int64_t> positionalIndex(const Enum::Value& key) {
   if (const auto* number = std::get_if<std::int64_t>(&key)) return *number;
-  const auto& text = std::get<std::string>(key);
-  std::int64_t index = 0;
-  auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), index);
-  if (ec != std::errc() || end != text.data() + text.size() || text.empty()) return std::nullopt;
-  return index;
+  if (auto number = core::readNumber(std::get<std::string>(key))) return number->whole;
+  return std::nullopt;
+}
+
+bool readsAsNumber(const Enum::Value& key) {
+  const auto* text = std::get_if<std::string>(&key);
+  return text == nullptr || core::readNumber(*text).has_value();
 }
 
 std::string valueAsName(const Enum::Value& value) {
@@ -29,11 +33,11 @@ std::string valueAsName(const Enum::Value& value) {
 
 }  // namespace
 
-std::string describeCaller(const std::source_location& caller) {
-  return std::string(caller.file_name()) + ":" + std::to_string(caller.line());
+std::string describeCaller(const CallerPlace& caller) {
+  return std::string(caller.file) + ":" + std::to_string(caller.line);
 }
 
-Enum Enum::fromEntries(const std::vector<Entry>& entries, std::source_location caller) {
+Enum Enum::fromEntries(const std::vector<Entry>& entries, CallerPlace caller) {
   auto store = std::make_unique<Store>();
   for (const auto& entry : entries) {
     std::string name;
@@ -41,6 +45,10 @@ Enum Enum::fromEntries(const std::vector<Entry>& entries, std::source_location c
     if (auto index = positionalIndex(entry.key)) {
       name = valueAsName(entry.value);
       value = *index - 1;
+    } else if (readsAsNumber(entry.key)) {
+      // A fractional number is no position, and a text that reads as a number names no member.
+      throw EnumError(quoted(std::get<std::string>(entry.key)) + " can not be set.",
+                      describeCaller(caller));
     } else {
       name = std::get<std::string>(entry.key);
       value = entry.value;
@@ -53,7 +61,7 @@ Enum Enum::fromEntries(const std::vector<Entry>& entries, std::source_location c
   return Enum(std::move(store));
 }
 
-Enum Enum::fromList(const std::vector<std::string>& names, std::source_location caller) {
+Enum Enum::fromList(const std::vector<std::string>& names, CallerPlace caller) {
   std::vector<Entry> entries;
   entries.reserve(names.size());
   for (std::size_t k = 0; k < names.size(); ++k) {
@@ -63,24 +71,35 @@ Enum Enum::fromList(const std::vector<std::string>& names, std::source_location 
 }
 
 Enum Enum::fromNamed(const std::vector<std::pair<std::string, Value>>& members,
-                     std::source_location caller) {
+                     CallerPlace caller) {
   std::vector<Entry> entries;
   entries.reserve(members.size());
   for (const auto& [name, value] : members) entries.push_back({name, value});
   return fromEntries(entries, caller);
 }
 
-const Enum::Value& Enum::get(std::string_view name, std::source_location caller) const {
+const Enum::Value& Enum::get(std::string_view name, CallerPlace caller) const {
   return getAt(name, describeCaller(caller));
 }
 
+const Enum::Store& Enum::store(const std::string& where) const {
+  if (!store_) throw EnumError("Enum has been moved from.", where);
+  return *store_;
+}
+
+std::size_t Enum::len(CallerPlace caller) const {
+  if (!store_) throw EnumError("Enum has been moved from.", describeCaller(caller));
+  return store_->size();
+}
+
 const Enum::Value& Enum::getAt(std::string_view name, const std::string& where) const {
-  auto found = store_->find(name);
-  if (found == store_->end()) throw EnumError(quoted(name) + " is undefined enumerator.", where);
+  const Store& members = store(where);
+  auto found = members.find(name);
+  if (found == members.end()) throw EnumError(quoted(name) + " is undefined enumerator.", where);
   return found->second;
 }
 
-std::int64_t Enum::number(std::string_view name, std::source_location caller) const {
+std::int64_t Enum::number(std::string_view name, CallerPlace caller) const {
   return numberAt(name, describeCaller(caller));
 }
 
@@ -90,7 +109,7 @@ std::int64_t Enum::numberAt(std::string_view name, const std::string& where) con
   throw EnumError(quoted(name) + " is not a number.", where);
 }
 
-void Enum::set(std::string_view, const Value&, std::source_location caller) const {
+void Enum::set(std::string_view, const Value&, CallerPlace caller) const {
   throw EnumError("Enum is read-only.", describeCaller(caller));
 }
 

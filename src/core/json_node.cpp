@@ -1,7 +1,9 @@
 #include "core/json_node.hpp"
 
 #include <cctype>
+#include <charconv>
 #include <cmath>
+#include <cstdlib>
 
 #include "lookbook/errors.hpp"
 
@@ -35,6 +37,22 @@ std::string JsonNode::path() const {
 
 std::string JsonNode::where() const {
   return source_->module + " (" + source_->file + ") at " + path();
+}
+
+const Enum::Value& JsonNode::member(const Enum& members, std::string_view name) const {
+  try {
+    return members.getAt(name, {});
+  } catch (const EnumError& error) {
+    fail(error.message());
+  }
+}
+
+std::int64_t JsonNode::memberNumber(const Enum& members, std::string_view name) const {
+  try {
+    return members.numberAt(name, {});
+  } catch (const EnumError& error) {
+    fail(error.message());
+  }
 }
 
 void JsonNode::fail(const std::string& message) const {
@@ -119,12 +137,24 @@ JsonNode JsonNode::require(std::string_view key) const {
   return *child;
 }
 
-void JsonNode::expectKeys(std::initializer_list<std::string_view> allowed) const {
+void JsonNode::expectKeys(std::span<const std::string_view> allowed) const {
+  // A bit for each allowed key records that it has been seen.
+  if (allowed.size() > 64) fail("a record of more than 64 keys");
   if (!isObject()) fail("expected an object, found " + typeName());
+  // The document keeps every occurrence of a key, and a read finds the first: a key written
+  // twice is refused here, where every object's keys are visited anyway.
+  std::uint64_t seen = 0;
   for (auto [key, value] : simdjson::dom::object(element_)) {
-    bool known = false;
-    for (auto name : allowed) known = known || name == key;
-    if (!known) JsonNode(value, *this, key, noIndex).fail("unknown key \"" + std::string(key) + "\"");
+    std::size_t index = 0;
+    for (auto name : allowed) {
+      if (name == key) break;
+      ++index;
+    }
+    JsonNode member(value, *this, key, noIndex);
+    if (index == allowed.size()) member.fail("unknown key \"" + std::string(key) + "\"");
+    const std::uint64_t bit = std::uint64_t{1} << (index % 64);
+    if (seen & bit) member.fail("the key \"" + std::string(key) + "\" is written twice");
+    seen |= bit;
   }
 }
 
@@ -167,7 +197,8 @@ class SyntaxScanner {
 
  private:
   bool value(int depth) {
-    if (depth > 512 || pos_ >= text_.size()) return false;
+    // As deep as the parser reads; below that the parser refuses the document right there.
+    if (depth > static_cast<int>(simdjson::DEFAULT_MAX_DEPTH) || pos_ >= text_.size()) return false;
     switch (text_[pos_]) {
       case '{': return object(depth);
       case '[': return array(depth);
@@ -215,6 +246,10 @@ class SyntaxScanner {
       unsigned char c = static_cast<unsigned char>(text_[pos_]);
       if (c == '"') return ++pos_, true;
       if (c < 0x20) return false;
+      if (c >= 0x80) {
+        if (!utf8Sequence()) return false;
+        continue;
+      }
       if (c == '\\') {
         ++pos_;
         if (pos_ >= text_.size()) return false;
@@ -233,18 +268,61 @@ class SyntaxScanner {
     }
     return false;
   }
+  // One well-formed UTF-8 sequence of two to four bytes (no overlong form, no surrogate, no
+  // code point above U+10FFFF); on failure the position stays at its first byte.
+  bool utf8Sequence() {
+    auto byte = [&](std::size_t i) {
+      return pos_ + i < text_.size() ? static_cast<unsigned char>(text_[pos_ + i]) : 0;
+    };
+    unsigned char lead = byte(0);
+    std::size_t length = lead >= 0xF0 ? 4 : lead >= 0xE0 ? 3 : lead >= 0xC0 ? 2 : 0;
+    if (length == 0 || lead > 0xF4 || lead == 0xC0 || lead == 0xC1) return false;
+    for (std::size_t i = 1; i < length; ++i) {
+      if ((byte(i) & 0xC0) != 0x80) return false;
+    }
+    unsigned char second = byte(1);
+    if (lead == 0xE0 && second < 0xA0) return false;   // overlong
+    if (lead == 0xED && second >= 0xA0) return false;  // a surrogate
+    if (lead == 0xF0 && second < 0x90) return false;   // overlong
+    if (lead == 0xF4 && second >= 0x90) return false;  // above U+10FFFF
+    pos_ += length;
+    return true;
+  }
+  // A number as JSON writes it, and one the parser can hold: no leading zero, a whole number
+  // within 64 bits, a fraction or exponent within a double's range. A refused number is placed
+  // at its first character.
   bool number() {
     std::size_t start = pos_;
-    if (peek('-')) ++pos_;
+    bool negative = peek('-');
+    if (negative) ++pos_;
+    std::size_t first = pos_;
     if (!digits()) return pos_ = start, false;
+    if (text_[first] == '0' && pos_ - first > 1) return pos_ = start, false;
+    bool whole = true;
     if (peek('.')) {
+      whole = false;
       ++pos_;
       if (!digits()) return false;
     }
     if (peek('e') || peek('E')) {
+      whole = false;
       ++pos_;
       if (peek('+') || peek('-')) ++pos_;
       if (!digits()) return false;
+    }
+    std::string_view written = text_.substr(start, pos_ - start);
+    if (whole) {
+      std::errc ec;
+      if (negative) {
+        std::int64_t value = 0;
+        ec = std::from_chars(written.data(), written.data() + written.size(), value).ec;
+      } else {
+        std::uint64_t value = 0;
+        ec = std::from_chars(written.data(), written.data() + written.size(), value).ec;
+      }
+      if (ec != std::errc()) return pos_ = start, false;
+    } else if (std::isinf(std::strtod(std::string(written).c_str(), nullptr))) {
+      return pos_ = start, false;
     }
     return true;
   }
@@ -260,7 +338,9 @@ class SyntaxScanner {
   }
   bool peek(char c) const { return pos_ < text_.size() && text_[pos_] == c; }
   void skipSpace() {
-    while (pos_ < text_.size() && std::string_view(" \t\r\n").find(text_[pos_]) != std::string_view::npos) ++pos_;
+    while (pos_ < text_.size() &&
+           std::string_view(" \t\r\n").find(text_[pos_]) != std::string_view::npos)
+      ++pos_;
   }
 
   std::string_view text_;

@@ -7,8 +7,11 @@
 #include <functional>
 #include <initializer_list>
 #include <optional>
+#include <span>
 #include <string>
 #include <string_view>
+
+#include "lookbook/enum.hpp"
 
 namespace lookbook::core {
 
@@ -51,13 +54,22 @@ class JsonNode {
   std::optional<JsonNode> field(std::string_view key) const;
   // The member `key`, which must be present.
   JsonNode require(std::string_view key) const;
-  // Raises for any member of this object whose key is not listed.
-  void expectKeys(std::initializer_list<std::string_view> allowed) const;
+  // Raises for any member of this object whose key is not listed, or is written twice.
+  void expectKeys(std::span<const std::string_view> allowed) const;
+  void expectKeys(std::initializer_list<std::string_view> allowed) const {
+    expectKeys(std::span<const std::string_view>(allowed.begin(), allowed.size()));
+  }
   // Visits an object's members in their written order.
   void forEachMember(const std::function<void(std::string_view, const JsonNode&)>& visit) const;
   // Visits an array's elements in order.
   void forEachElement(const std::function<void(const JsonNode&)>& visit) const;
   std::size_t arraySize() const;
+
+  // The value of member `name` of `members`, a vocabulary this value's content is written in.
+  // A name it lacks is a fault of the content: ContentError at this value, with the Enum's own
+  // message ("\"NAME\" is undefined enumerator.").
+  const Enum::Value& member(const Enum& members, std::string_view name) const;
+  std::int64_t memberNumber(const Enum& members, std::string_view name) const;
 
   [[noreturn]] void fail(const std::string& message) const;
 

@@ -1,17 +1,19 @@
 #include "lookbook/log.hpp"
 
-#include <charconv>
 #include <cmath>
 #include <cstdio>
 #include <iostream>
 #include <limits>
 
+#include "core/numeric_text.hpp"
 #include "lookbook/errors.hpp"
 
 namespace lookbook {
 namespace {
 
-std::string formatPlace(std::string_view format) { return "scriptLog(\"" + std::string(format) + "\")"; }
+std::string formatPlace(std::string_view format) {
+  return "scriptLog(\"" + std::string(format) + "\")";
+}
 
 std::string numberText(const LogArg& arg, std::string_view format) {
   if (const auto* whole = std::get_if<std::int64_t>(&arg)) return std::to_string(*whole);
@@ -25,15 +27,9 @@ std::string numberText(const LogArg& arg, std::string_view format) {
                          formatPlace(format));
   }
   const auto& text = std::get<std::string>(arg);
-  std::int64_t whole = 0;
-  auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), whole);
-  if (!text.empty() && ec == std::errc() && end == text.data() + text.size()) {
-    return std::to_string(whole);
-  }
-  double number = 0;
-  auto [dend, dec] = std::from_chars(text.data(), text.data() + text.size(), number);
-  if (!text.empty() && dec == std::errc() && dend == text.data() + text.size()) {
-    return numberText(number, format);
+  if (auto number = core::readNumber(text)) {
+    if (number->whole) return std::to_string(*number->whole);
+    return numberText(number->value, format);
   }
   throw LogFormatError("bad argument to '%d' (number expected, got text \"" + text + "\")",
                        formatPlace(format));

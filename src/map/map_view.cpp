@@ -1,8 +1,8 @@
 #include <string>
 
-#include "core/content_loader.hpp"
 #include "lookbook/errors.hpp"
-#include "lookbook/map.hpp"
+#include "map/map_data.hpp"
+#include "map/map_view_state.hpp"
 
 namespace lookbook {
 namespace {
@@ -24,51 +24,65 @@ std::int64_t wholeId(const LogArg& id) { return std::stoll(formatLog("%d", {id})
 
 }  // namespace
 
-MapView::MapView(core::ContentLoader& loader, const ScriptLog& log)
-    : loader_(&loader), log_(&log) {}
+MapView::MapView(std::unique_ptr<State> state) : state_(std::move(state)) {}
+MapView::~MapView() = default;
 
-void MapView::enter(const std::shared_ptr<MapViewObject>&) { (*log_)("MapView_enter()"); }
+const std::string& MapView::keptModule() const noexcept { return state_->mMapfile; }
+const std::shared_ptr<const MapData>& MapView::keptData() const noexcept {
+  return state_->mMapDataInstance;
+}
 
-void MapView::loadMapData(std::int64_t chapterid) {
+void MapView::enter(const std::shared_ptr<MapViewObject>&) {
+  auto held = state_->guard->hold("MapView_enter");
+  (*state_->log)("MapView_enter()");
+}
+
+void MapView::State::loadMapData(std::int64_t chapterid) {
   std::string module = "map.mapdata_" + std::to_string(chapterid);
   if (module == mMapfile) {
-    (*log_)("already load mapdata");
+    (*log)("already load mapdata");
     return;
   }
-  auto data = loader_->freshLoad<MapData>(module, parseMapData);
+  auto data = loader->freshLoad<MapData>(module, parseMapData);
   // The load succeeded: only now does the new module replace the kept one.
   mMapfile = std::move(module);
   mMapDataInstance = std::move(data);
-  (*log_)("load mapdata");
+  (*log)("load mapdata");
 }
 
 void MapView::ready(const std::shared_ptr<MapViewObject>& cobj,
                     const std::optional<LogArg>& chapterid,
                     const std::optional<LogArg>& difficulty) {
-  logIds(*log_, "MapView_ready() id1:%d id2:%d", {chapterid, difficulty});
+  auto held = state_->guard->hold("MapView_ready");
+  const ScriptLog& log = *state_->log;
+  logIds(log, "MapView_ready() id1:%d id2:%d", {chapterid, difficulty});
   if (!cobj) throw StateError("MapView_ready() needs a map view object", "MapView_ready");
-  loadMapData(wholeId(*chapterid));
-  cobj->readyComplete(mMapDataInstance->getMapInfo(wholeId(*difficulty)));
-  (*log_)("MapView_ready() preENd");
+  state_->loadMapData(wholeId(*chapterid));
+  cobj->readyComplete(state_->mMapDataInstance->getMapInfo(wholeId(*difficulty)));
+  log("MapView_ready() preENd");
 }
 
 std::shared_ptr<const MapInfo> MapView::getMapInfo(const std::optional<LogArg>& chapterid,
                                                    const std::optional<LogArg>& difficulty) {
-  logIds(*log_, "MapView_getMapInfo() id1:%d id2:%d", {chapterid, difficulty});
-  loadMapData(wholeId(*chapterid));
-  auto mapinfo = mMapDataInstance->getMapInfo(wholeId(*difficulty));
-  (*log_)("MapView_getMapInfo() end");
+  auto held = state_->guard->hold("MapView_getMapInfo");
+  const ScriptLog& log = *state_->log;
+  logIds(log, "MapView_getMapInfo() id1:%d id2:%d", {chapterid, difficulty});
+  state_->loadMapData(wholeId(*chapterid));
+  auto mapinfo = state_->mMapDataInstance->getMapInfo(wholeId(*difficulty));
+  log("MapView_getMapInfo() end");
   return mapinfo;
 }
 
 std::shared_ptr<const StageInfo> MapView::getStageInfo(const std::optional<LogArg>& chapterid,
                                                        const std::optional<LogArg>& stageid,
                                                        const std::optional<LogArg>& difficulty) {
-  logIds(*log_, "MapView_getStageInfo() %d %d %d", {chapterid, stageid, difficulty});
-  loadMapData(wholeId(*chapterid));
-  auto stage = mMapDataInstance->getStageInfo(wholeId(*stageid));
+  auto held = state_->guard->hold("MapView_getStageInfo");
+  const ScriptLog& log = *state_->log;
+  logIds(log, "MapView_getStageInfo() %d %d %d", {chapterid, stageid, difficulty});
+  state_->loadMapData(wholeId(*chapterid));
+  auto stage = state_->mMapDataInstance->getStageInfo(wholeId(*stageid));
   if (!stage) {
-    (*log_)("MapView_getStageInfo() nil");
+    log("MapView_getStageInfo() nil");
     return nullptr;
   }
   stage->difficulty = wholeId(*difficulty);
@@ -76,9 +90,10 @@ std::shared_ptr<const StageInfo> MapView::getStageInfo(const std::optional<LogAr
 }
 
 void MapView::exit() {
-  (*log_)("MapView_exit()");
-  mMapfile.clear();
-  mMapDataInstance.reset();
+  auto held = state_->guard->hold("MapView_exit");
+  (*state_->log)("MapView_exit()");
+  state_->mMapfile.clear();
+  state_->mMapDataInstance.reset();
 }
 
 }  // namespace lookbook

@@ -1,47 +1,40 @@
-#include "core/json_node.hpp"
+#include "npc/npc_sheet.hpp"
+
+#include "core/record_reader.hpp"
 #include "lookbook/errors.hpp"
-#include "lookbook/npc.hpp"
 
 namespace lookbook {
 namespace {
 
 using core::JsonNode;
 
-Point parsePoint(const JsonNode& node) {
-  node.expectKeys({"x", "y"});
-  return Point{node.require("x").asInt(), node.require("y").asInt()};
-}
+// The values of a character data module: plain ones, and the balloon sets, whose table is
+// BalloonOffsets::kinds().
+struct NpcValues : core::PlainValues {
+  using PlainValues::operator();
 
-BalloonOffsets parseBalloons(const JsonNode& node) {
-  if (!node.isObject()) node.fail("expected an object of balloon kinds");
-  BalloonOffsets balloons;
-  node.forEachMember([&](std::string_view key, const JsonNode& value) {
-    for (const auto& [kind, field] : BalloonOffsets::kinds()) {
-      if (kind == key) {
-        if (balloons.*field)
-          value.fail("balloon kind \"" + std::string(key) + "\" is written twice");
-        balloons.*field = parsePoint(value);
-        return;
+  BalloonOffsets operator()(const JsonNode& node, core::As<BalloonOffsets>) const {
+    if (!node.isObject()) node.fail("expected an object of balloon kinds");
+    BalloonOffsets balloons;
+    node.forEachMember([&](std::string_view key, const JsonNode& value) {
+      for (const auto& [kind, field] : BalloonOffsets::kinds()) {
+        if (kind == key) {
+          if (balloons.*field) {
+            value.fail("balloon kind \"" + std::string(key) + "\" is written twice");
+          }
+          balloons.*field = core::readValue<Point>(value, *this);
+          return;
+        }
       }
-    }
-    value.fail("unknown balloon kind \"" + std::string(key) + "\"");
-  });
-  return balloons;
-}
-
-NpcOffset parseOffset(const JsonNode& node) {
-  node.expectKeys({"face", "foot", "balloon_left", "balloon_right"});
-  NpcOffset offset;
-  offset.face = parsePoint(node.require("face"));
-  offset.foot = parsePoint(node.require("foot"));
-  if (auto left = node.field("balloon_left")) offset.balloon_left = parseBalloons(*left);
-  if (auto right = node.field("balloon_right")) offset.balloon_right = parseBalloons(*right);
-  return offset;
-}
+      value.fail("unknown balloon kind \"" + std::string(key) + "\"");
+    });
+    return balloons;
+  }
+};
 
 // A member name of `vocabulary`, read as its value; the member must hold a text.
 std::string memberValue(const Enum& vocabulary, const JsonNode& node) {
-  const auto& value = vocabulary.getAt(node.asString(), node.where());
+  const auto& value = node.member(vocabulary, node.asString());
   if (const auto* text = std::get_if<std::string>(&value)) return *text;
   node.fail("the member \"" + node.asString() + "\" holds no text");
 }
@@ -99,7 +92,8 @@ NpcSheet parseNpcSheet(const JsonNode& root) {
   list.forEachElement([&](const JsonNode& node) { lines.push_back(parseEntry(node)); });
   bool logs = false;
   if (auto flag = root.field("logsGetSerifTable")) logs = flag->asBool();
-  auto offset = std::make_shared<const NpcOffset>(parseOffset(root.require("offset")));
+  auto offset = std::make_shared<const NpcOffset>(
+      core::readValue<NpcOffset>(root.require("offset"), NpcValues{}));
   return NpcSheet(seriflist ? "seriflist" : "serif", logs, std::move(lines), std::move(offset));
 }
 

@@ -1,8 +1,8 @@
 #include <chrono>
 
-#include "core/content_loader.hpp"
+#include "core/record_reader.hpp"
 #include "lookbook/errors.hpp"
-#include "lookbook/outdoor.hpp"
+#include "outdoor/outdoor_tables.hpp"
 
 namespace lookbook {
 namespace {
@@ -10,22 +10,11 @@ namespace {
 using core::JsonNode;
 using Table = std::vector<std::shared_ptr<const OutdoorResultInfo>>;
 
-OutdoorResultInfo parseRecord(const JsonNode& node) {
-  node.expectKeys({"serif", "soundfile", "npcid", "npctype", "npcemotion", "bgfile"});
-  OutdoorResultInfo record;
-  record.serif = node.require("serif").asString();
-  if (auto clip = node.field("soundfile")) record.soundfile = clip->asString();
-  record.npcid = node.require("npcid").asInt();
-  record.npctype = node.require("npctype").asInt();
-  record.npcemotion = node.require("npcemotion").asInt();
-  record.bgfile = node.require("bgfile").asString();
-  return record;
-}
-
 Table parseTable(const JsonNode& node) {
   Table table;
   node.forEachElement([&](const JsonNode& record) {
-    table.push_back(std::make_shared<const OutdoorResultInfo>(parseRecord(record)));
+    table.push_back(std::make_shared<const OutdoorResultInfo>(
+        core::readRecord<OutdoorResultInfo>(record, core::PlainValues{})));
   });
   if (table.empty()) node.fail("a table of outing results needs at least one record");
   return table;
@@ -69,21 +58,28 @@ WallClock systemWallClock() {
   };
 }
 
-OutdoorData::OutdoorData(core::ContentLoader& loader, const ScriptLog& log)
-    : loader_(&loader), log_(&log), clock_(systemWallClock()) {
+OutdoorData::State::State(core::ContentLoader& loader, const ScriptLog& log, core::CallGuard& guard)
+    : loader(&loader), log(&log), guard(&guard), clock(systemWallClock()) {
   outdoorVocabulary();
 }
 
+OutdoorData::OutdoorData(std::unique_ptr<State> state) : state_(std::move(state)) {}
+OutdoorData::~OutdoorData() = default;
+
 void OutdoorData::setClock(WallClock clock) {
-  clock_ = clock ? std::move(clock) : systemWallClock();
+  auto held = state_->guard->hold("OutdoorData.setClock");
+  state_->clock = clock ? std::move(clock) : systemWallClock();
 }
 
 std::int64_t OutdoorData::drawIndex(std::int64_t seconds, std::size_t count) {
+  if (count == 0) {
+    throw ArgumentError("a draw needs at least one record to draw from", "OutdoorData.drawIndex");
+  }
   std::mt19937_64 generator(static_cast<std::uint64_t>(seconds));
   return static_cast<std::int64_t>(uniformBelow(generator, count)) + 1;
 }
 
-const Table* OutdoorData::tableFor(std::int64_t uiType) {
+const Table* OutdoorData::State::tableFor(std::int64_t uiType) {
   const Enum& kinds = outdoorVocabulary().OUTDOOR_RESULT_UITYPE;
   Table OutdoorTables::*table = nullptr;
   if (uiType == kinds.number("NORMAL"))
@@ -93,30 +89,32 @@ const Table* OutdoorData::tableFor(std::int64_t uiType) {
   else if (uiType == kinds.number("LIMIT"))
     table = &OutdoorTables::limitUiInfo;
   if (!table) return nullptr;
-  if (!tables_) {
-    tables_ = loader_->load<OutdoorTables>(outdoorTablesModule, parseOutdoorTables);
-  }
-  return &((*tables_).*table);
+  if (!tables) tables = loader->load<OutdoorTables>(outdoorTablesModule, parseOutdoorTables);
+  return &((*tables).*table);
 }
 
 std::shared_ptr<const OutdoorResultInfo> OutdoorData::getResultUiData(std::int64_t uiType) {
-  const Table* table = tableFor(uiType);
+  auto held = state_->guard->hold("OutdoorData_getResultUiData");
+  const Table* table = state_->tableFor(uiType);
   if (!table) return emptyRecord();
+  // A table is never empty: parseTable refuses one without records.
   const std::size_t count = table->size();
-  generator_.seed(static_cast<std::uint64_t>(clock_()));
-  const std::int64_t index = static_cast<std::int64_t>(uniformBelow(generator_, count)) + 1;
+  state_->generator.seed(static_cast<std::uint64_t>(state_->clock()));
+  const std::int64_t index = static_cast<std::int64_t>(uniformBelow(state_->generator, count)) + 1;
   const auto& record = (*table)[static_cast<std::size_t>(index - 1)];
-  (*log_)("OutdoorData_getResultUiData num:%d index:%d", {static_cast<std::int64_t>(count), index});
+  (*state_->log)("OutdoorData_getResultUiData num:%d index:%d",
+                 {static_cast<std::int64_t>(count), index});
   return record;
 }
 
 std::shared_ptr<const OutdoorResultInfo> OutdoorData::testGetResultUiData(std::int64_t uiType,
                                                                           std::int64_t index) {
-  const ScriptLog& log = *log_;
+  auto held = state_->guard->hold("OutdoorData_testGetResultUiData");
+  const ScriptLog& log = *state_->log;
   log("1");
   const Enum& kinds = outdoorVocabulary().OUTDOOR_RESULT_UITYPE;
   if (uiType == kinds.number("NORMAL")) log("2");
-  const Table* table = tableFor(uiType);
+  const Table* table = state_->tableFor(uiType);
   if (!table) {
     log("3");
     return emptyRecord();

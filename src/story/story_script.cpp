@@ -1,76 +1,24 @@
+#include "story/story_script.hpp"
+
 #include <cmath>
 #include <set>
 
-#include "core/json_node.hpp"
+#include "core/record_reader.hpp"
 #include "lookbook/errors.hpp"
-#include "lookbook/story.hpp"
 
 namespace lookbook {
 namespace {
 
 using core::JsonNode;
 
-template <class T, class Read>
-void readOptional(const JsonNode& group, std::string_view key, std::optional<T>& into, Read read) {
-  if (auto node = group.field(key)) into = read(*node);
-}
-
-auto asText = [](const JsonNode& node) { return node.asString(); };
-auto asWhole = [](const JsonNode& node) { return node.asInt(); };
-auto asNumber = [](const JsonNode& node) { return node.asNumber(); };
-auto asFlag = [](const JsonNode& node) { return node.asBool(); };
-
-StoryDataParam parseData(const JsonNode& node) {
-  node.expectKeys({"text", "file", "afterclose"});
-  StoryDataParam data;
-  readOptional(node, "text", data.text, asText);
-  readOptional(node, "file", data.file, asText);
-  readOptional(node, "afterclose", data.afterclose, asFlag);
-  return data;
-}
-
-StoryCharacterParam parseCharacter(const JsonNode& node) {
-  node.expectKeys({"id", "type", "pos", "name", "namepos", "emotion", "balloon", "itemparts", "scale"});
-  StoryCharacterParam character;
-  readOptional(node, "id", character.id, asWhole);
-  readOptional(node, "type", character.type, asWhole);
-  readOptional(node, "pos", character.pos, asWhole);
-  readOptional(node, "name", character.name, asText);
-  readOptional(node, "namepos", character.namepos, asWhole);
-  readOptional(node, "emotion", character.emotion, asWhole);
-  readOptional(node, "balloon", character.balloon, asWhole);
-  readOptional(node, "itemparts", character.itemparts, asText);
-  readOptional(node, "scale", character.scale, asText);
-  return character;
-}
-
-StoryAnimationParam parseAnimation(const JsonNode& node) {
-  node.expectKeys({"type", "time", "dir", "from", "speedlv"});
-  StoryAnimationParam animation;
-  readOptional(node, "type", animation.type, asWhole);
-  readOptional(node, "time", animation.time, asNumber);
-  readOptional(node, "dir", animation.dir, asText);
-  readOptional(node, "from", animation.from, asText);
-  readOptional(node, "speedlv", animation.speedlv, asText);
-  return animation;
-}
-
-StorySubParam parseSubparameter(const JsonNode& node) {
-  node.expectKeys({"id1", "text1"});
-  StorySubParam sub;
-  readOptional(node, "id1", sub.id1, asWhole);
-  readOptional(node, "text1", sub.text1, asText);
-  return sub;
-}
+constexpr std::size_t maxCommandsPerSequence = 7;
 
 StoryCommand parseCommand(const JsonNode& node) {
-  node.expectKeys({"command", "data", "character", "animation", "subparameter"});
+  static constexpr auto keys = core::withKey("command", core::keysOf<StoryCommandParam>());
+  node.expectKeys(keys);
   StoryCommand command;
   command.command = node.require("command").asString();
-  readOptional(node, "data", command.param.data, parseData);
-  readOptional(node, "character", command.param.character, parseCharacter);
-  readOptional(node, "animation", command.param.animation, parseAnimation);
-  readOptional(node, "subparameter", command.param.subparameter, parseSubparameter);
+  core::readFields(node, command.param, core::PlainValues{});
   return command;
 }
 
@@ -80,9 +28,15 @@ StorySequence parseSequence(const JsonNode& node) {
   JsonNode number = node.require("seq");
   sequence.number = number.asInt();
   if (sequence.number < 1) number.fail("a sequence number must be 1 or more");
-  sequence.logText = "seq" + std::to_string(sequence.number) + (number.isFractionalForm() ? ".0" : "");
+  sequence.logText =
+      "seq" + std::to_string(sequence.number) + (number.isFractionalForm() ? ".0" : "");
   JsonNode commands = node.require("commands");
-  commands.forEachElement([&](const JsonNode& command) { sequence.commands.push_back(parseCommand(command)); });
+  commands.forEachElement(
+      [&](const JsonNode& command) { sequence.commands.push_back(parseCommand(command)); });
+  if (sequence.commands.empty() || sequence.commands.size() > maxCommandsPerSequence) {
+    commands.fail("a sequence holds 1 to " + std::to_string(maxCommandsPerSequence) +
+                  " commands, not " + std::to_string(sequence.commands.size()));
+  }
   return sequence;
 }
 
@@ -109,8 +63,12 @@ StoryScriptData parseStoryScript(const JsonNode& root) {
   return script;
 }
 
-StoryScript::StoryScript(std::shared_ptr<const StoryScriptData> data, const ScriptLog& log)
-    : data_(std::move(data)), log_(&log) {}
+StoryScript::StoryScript(std::string module, std::string file,
+                         std::shared_ptr<const StoryScriptData> data, const ScriptLog& log)
+    : source_(std::make_shared<const core::ModuleSource>(
+          core::ModuleSource{std::move(module), std::move(file)})),
+      data_(std::move(data)),
+      log_(&log) {}
 
 void StoryScript::initSerifScript(std::shared_ptr<StoryViewObject> storyView) {
   mStoryView = std::move(storyView);
@@ -125,12 +83,21 @@ SequenceFunction StoryScript::getSeqFunc(double seqid) const {
   const StorySequence* sequence = data_->find(static_cast<std::int64_t>(integral));
   if (sequence == nullptr) return {};
   // The function holds the script's content alive and reaches the view kept at call time.
-  return [data = data_, sequence, log = log_, view = mStoryView]() {
+  return [data = data_, source = source_, log = log_, sequence, view = mStoryView]() {
     (*log)(sequence->logText);
     const Enum& ids = storyVocabulary().STORY_COMMANDID;
     for (std::size_t i = 0; i < sequence->commands.size(); ++i) {
       const auto& command = sequence->commands[i];
-      std::int64_t id = ids.numberAt(command.command, sequence->logText + " command " + std::to_string(i + 1));
+      std::int64_t id = 0;
+      try {
+        id = ids.numberAt(command.command, {});
+      } catch (const EnumError& error) {
+        auto index = static_cast<std::size_t>(sequence - data->sequences.data());
+        throw ContentError(
+            source->module, source->file,
+            "sequences[" + std::to_string(index) + "].commands[" + std::to_string(i) + "].command",
+            error.message());
+      }
       if (!view) throw StateError("the story script keeps no story view object", sequence->logText);
       view->exeStoryCommand(id, command.param);
     }

@@ -1,9 +1,12 @@
+#include "core/content_loader.hpp"
+
 #include <gtest/gtest.h>
 
-#include "core/content_loader.hpp"
 #include "lookbook/errors.hpp"
 #include "lookbook/story.hpp"
+#include "story/story_script.hpp"
 #include "support/recording_host.hpp"
+#include "support/scratch_root.hpp"
 
 namespace lookbook {
 namespace {
@@ -18,9 +21,9 @@ TEST(ContentLoader, MapsDottedNamesToFilesUnderTheRoot) {
 
 TEST(ContentLoader, RefusesNamesThatCouldLeaveTheRoot) {
   ContentLoader loader(testing::fixtureRoot());
-  for (const char* name : {"serif.serifdata_../x", "serif.serifdata_a/b", "../../etc/passwd",
-                           "serif..x", ".serif", "serif.", "", "serif.serifdata_0 1",
-                           "serif.serifdata_\\x"}) {
+  for (const char* name :
+       {"serif.serifdata_../x", "serif.serifdata_a/b", "../../etc/passwd", "serif..x", ".serif",
+        "serif.", "", "serif.serifdata_0 1", "serif.serifdata_\\x"}) {
     try {
       loader.fileFor(name);
       ADD_FAILURE() << name;
@@ -47,7 +50,8 @@ TEST(ContentLoader, ReportsMissingAndMalformedModulesWithNameFileAndPlace) {
   };
   const std::vector<Case> cases = {
       {"serif.serifdata_malformed", "line 3, column 59", "malformed JSON"},
-      {"serif.serifdata_wrong_type", "sequences[0].commands[0].character.pos", "expected a whole number, found a text"},
+      {"serif.serifdata_wrong_type", "sequences[0].commands[0].character.pos",
+       "expected a whole number, found a text"},
       {"serif.serifdata_unknown_key", "sequences[0].commands[0].data.txt", "unknown key \"txt\""},
       {"serif.serifdata_twice", "sequences[1].seq", "sequence 1 is written twice"},
   };
@@ -76,6 +80,131 @@ TEST(ContentLoader, OrdinaryLoadCachesAndFreshLoadBuildsAnew) {
   loader.drop("serif.serifdata_three");
   EXPECT_FALSE(loader.isCached("serif.serifdata_three"));
   EXPECT_EQ(first->sequences.size(), 3u) << "a record kept by a caller outlives the cache entry";
+}
+
+}  // namespace
+}  // namespace lookbook
+
+namespace lookbook {
+namespace {
+
+using core::ContentLoader;
+
+// What loading one story module written as `text` reports: its place, or "" if it loads.
+struct Refusal {
+  std::string place;
+  std::string message;
+};
+
+Refusal loadStory(const std::string& text) {
+  testing::ScratchRoot root;
+  root.write("serif/serifdata_case.json", text);
+  ContentLoader loader(root.root());
+  try {
+    loader.load<StoryScriptData>("serif.serifdata_case", parseStoryScript);
+  } catch (const ContentError& error) {
+    return {error.place(), error.message()};
+  }
+  return {};
+}
+
+std::string command(const char* name = "DELAY") {
+  return std::string(R"({"command": ")") + name + R"("})";
+}
+
+// A story of one sequence holding the one command `written`.
+std::string oneCommand(const std::string& written) {
+  return R"({"sequences": [{"seq": 1, "commands": [)" + written + "]}]}";
+}
+
+std::string commands(int count) {
+  std::string out;
+  for (int i = 0; i < count; ++i) out += (i ? ", " : "") + command();
+  return out;
+}
+
+TEST(ContentLoader, BadDocumentsArePlacedAtTheirKeyOrTheirLineAndColumn) {
+  const std::string nested = std::string(600, '[') + "1 2" + std::string(600, ']');
+  struct Case {
+    std::string name;
+    std::string text;
+    std::string place;
+    std::string message;
+  };
+  const std::vector<Case> cases = {
+      {"sequences twice",
+       R"({"sequences": [], "sequences": [{"seq": 1, "commands": [)" + command() + "]}]}",
+       "sequences", "the key \"sequences\" is written twice"},
+      {"seq twice", R"({"sequences": [{"seq": 1, "seq": 2, "commands": [)" + command() + "]}]}",
+       "sequences[0].seq", "the key \"seq\" is written twice"},
+      {"command twice",
+       R"({"sequences": [{"seq": 1, "commands": [{"command": "DELAY", "command": "PLAYSERIF"}]}]})",
+       "sequences[0].commands[0].command", "the key \"command\" is written twice"},
+      {"group key twice", oneCommand(R"({"command": "DELAY", "character": {"id": 1, "id": 2}})"),
+       "sequences[0].commands[0].character.id", "written twice"},
+      {"unknown key in character",
+       oneCommand(R"({"command": "DELAY", "character": {"colour": 1}})"),
+       "sequences[0].commands[0].character.colour", "unknown key \"colour\""},
+      {"leading zero", "{\"sequences\": [{\"seq\": 01, \"commands\": []}]}", "line 1, column 24",
+       "malformed JSON"},
+      {"invalid UTF-8",
+       "{\"sequences\": [\n {\"seq\": 1, \"commands\": [{\"command\": \"\xff\"}]}]}",
+       "line 2, column 39", "malformed JSON"},
+      {"overlong UTF-8", "{\"sequences\": [\"\xc0\xaf\"]}", "line 1, column 17", "malformed JSON"},
+      {"number beyond 64 bits", "{\"sequences\": [\n  99999999999999999999]}", "line 2, column 3",
+       "malformed JSON"},
+      {"number beyond a double", "{\"sequences\": [1e400]}", "line 1, column 16", "malformed JSON"},
+      {"deep syntax error", "{\"sequences\": " + nested + "}", "line 1, column 617",
+       "malformed JSON"},
+      {"no command", R"({"sequences": [{"seq": 1, "commands": []}]})", "sequences[0].commands",
+       "a sequence holds 1 to 7 commands, not 0"},
+      {"eight commands", R"({"sequences": [{"seq": 1, "commands": [)" + commands(8) + "]}]}",
+       "sequences[0].commands", "a sequence holds 1 to 7 commands, not 8"},
+      {"sequence number 0", R"({"sequences": [{"seq": 0, "commands": [)" + command() + "]}]}",
+       "sequences[0].seq", "a sequence number must be 1 or more"},
+      {"sequence number -1", R"({"sequences": [{"seq": -1.0, "commands": [)" + command() + "]}]}",
+       "sequences[0].seq", "a sequence number must be 1 or more"},
+  };
+  for (const auto& c : cases) {
+    auto refusal = loadStory(c.text);
+    EXPECT_EQ(refusal.place, c.place) << c.name << ": " << refusal.message;
+    EXPECT_NE(refusal.message.find(c.message), std::string::npos)
+        << c.name << ": " << refusal.message;
+  }
+  EXPECT_EQ(loadStory(R"({"sequences": [{"seq": 1, "commands": [)" + commands(7) + "]}]}").place,
+            "")
+      << "seven commands are allowed";
+  EXPECT_EQ(loadStory("{\"sequences\": [{\"seq\": 1, \"commands\": [{\"command\": \"PLAYSERIF\", "
+                      "\"data\": {\"text\": \"caf\xc3\xa9 \xe3\x81\x82 \xf0\x9f\x91\x97\"}}]}]}")
+                .place,
+            "")
+      << "well-formed UTF-8 of two, three and four bytes";
+}
+
+TEST(ContentLoader, AModuleReachedThroughALinkOutOfTheRootIsRefused) {
+  testing::ScratchRoot outside;
+  outside.copy(testing::fixtureRoot() / "serif/serifdata_three.json", "serifdata_three.json");
+  testing::ScratchRoot root;
+  root.copy(testing::fixtureRoot() / "serif/serifdata_three.json", "kept/serifdata_three.json");
+  std::filesystem::create_directories(root.root() / "serif");
+  std::filesystem::create_symlink(outside.root() / "serifdata_three.json",
+                                  root.root() / "serif/serifdata_out.json");
+  std::filesystem::create_directory_symlink(outside.root(), root.root() / "elsewhere");
+  std::filesystem::create_symlink(root.root() / "kept/serifdata_three.json",
+                                  root.root() / "serif/serifdata_in.json");
+  ContentLoader loader(root.root());
+  for (const char* module : {"serif.serifdata_out", "elsewhere.serifdata_three"}) {
+    try {
+      loader.load<StoryScriptData>(module, parseStoryScript);
+      ADD_FAILURE() << module << " was read";
+    } catch (const ModuleNotFoundError& error) {
+      EXPECT_NE(error.message().find("outside the content root"), std::string::npos)
+          << error.message();
+    }
+  }
+  EXPECT_EQ(loader.load<StoryScriptData>("serif.serifdata_in", parseStoryScript)->sequences.size(),
+            3u)
+      << "a link that stays inside the root is followed";
 }
 
 }  // namespace

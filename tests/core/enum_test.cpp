@@ -1,6 +1,7 @@
+#include "lookbook/enum.hpp"
+
 #include <gtest/gtest.h>
 
-#include "lookbook/enum.hpp"
 #include "lookbook/errors.hpp"
 
 namespace lookbook {
@@ -44,8 +45,12 @@ TEST(Enum, ConstructionFailsOnADuplicateOrReservedName) {
     const char* message;
   };
   const std::vector<Case> cases = {
-      {"a list naming one member twice", {{1, std::string("A")}, {2, std::string("A")}}, "\"A\" can not be set."},
-      {"a list and a named entry for one name", {{1, std::string("B")}, {std::string("B"), 5}}, "\"B\" can not be set."},
+      {"a list naming one member twice",
+       {{1, std::string("A")}, {2, std::string("A")}},
+       "\"A\" can not be set."},
+      {"a list and a named entry for one name",
+       {{1, std::string("B")}, {std::string("B"), 5}},
+       "\"B\" can not be set."},
       {"a member named len", {{std::string("len"), 1}}, "\"len\" can not be set."},
       {"len in a list", {{1, std::string("len")}}, "\"len\" can not be set."},
   };
@@ -73,12 +78,15 @@ TEST(Enum, EveryWriteRaisesReadOnly) {
 
 TEST(Enum, ErrorsNameTheCallersStatement) {
   auto e = Enum::fromList({"NONE"});
+  const int line = __LINE__ + 2;
   try {
     e.get("MISSING");
     FAIL();
   } catch (const EnumError& error) {
     EXPECT_NE(error.where().find("enum_test.cpp"), std::string::npos) << error.where();
-    EXPECT_NE(std::string(error.what()).find("\"MISSING\" is undefined enumerator."), std::string::npos);
+    EXPECT_TRUE(error.where().ends_with(":" + std::to_string(line))) << error.where();
+    EXPECT_NE(std::string(error.what()).find("\"MISSING\" is undefined enumerator."),
+              std::string::npos);
   }
   try {
     e.getAt("MISSING", "map.mapdata_1 (map/mapdata_1.json) at eventPoints[0]");

@@ -1,7 +1,8 @@
+#include "lookbook/log.hpp"
+
 #include <gtest/gtest.h>
 
 #include "lookbook/errors.hpp"
-#include "lookbook/log.hpp"
 
 namespace lookbook {
 namespace {
@@ -18,7 +19,8 @@ TEST(ScriptLog, FormatsConversions) {
       {"StoryView_finishSequence() %d", {std::string("3")}, "StoryView_finishSequence() 3"},
       {"StoryView_finishSequence() %d", {3.0}, "StoryView_finishSequence() 3"},
       {"NpcData init %s", {std::string("npc.npcdata_2")}, "NpcData init npc.npcdata_2"},
-      {"MapView_ready() id1:%d id2:%d", {std::int64_t{100}, std::int64_t{20}, std::string("extra")},
+      {"MapView_ready() id1:%d id2:%d",
+       {std::int64_t{100}, std::int64_t{20}, std::string("extra")},
        "MapView_ready() id1:100 id2:20"},
       {"100%% %s", {std::int64_t{7}}, "100% 7"},
   };

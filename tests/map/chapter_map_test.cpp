@@ -14,6 +14,7 @@
 #include "lookbook/errors.hpp"
 #include "lookbook/map_records.hpp"
 #include "lookbook/map_vocabulary.hpp"
+#include "map/map_data.hpp"
 #include "support/map_host.hpp"
 #include "support/recording_host.hpp"
 

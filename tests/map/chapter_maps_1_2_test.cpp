@@ -305,7 +305,7 @@ TEST(ChapterMaps1And2, HintsAreEnglishThemesAndVersusHintsJapanese) {
 
 TEST(ChapterMaps1And2, EachRivalHasACharacterDataModule) {
   const auto npc = testing::contentRoot() / "npc";
-  if (!std::filesystem::exists(npc)) GTEST_SKIP() << "no character data modules yet";
+  if (!std::filesystem::exists(npc)) GTEST_SKIP() << "the content holds no character data modules";
   MapHost host(testing::contentRoot());
   for (const auto& chapter : chapters()) {
     auto easy = host.map().getMapInfo(id(chapter.chapterId), id(kEasy));

@@ -8,6 +8,7 @@
 #include "core/content_loader.hpp"
 #include "lookbook/errors.hpp"
 #include "lookbook/map_records.hpp"
+#include "map/map_data.hpp"
 #include "support/map_host.hpp"
 #include "support/recording_host.hpp"
 
@@ -91,7 +92,7 @@ TEST(ChapterStageNumbers, EveryChapterStageCarriesItsPointNumber) {
       ++checked;
     }
   }
-  if (checked == 0) GTEST_SKIP() << "no chapter map is present yet";
+  if (checked == 0) GTEST_SKIP() << "the content holds no chapter map";
 }
 
 }  // namespace

@@ -62,12 +62,9 @@ List kindOf(const std::optional<std::vector<std::string>>& list) {
 
 const char* nameOf(List kind) {
   switch (kind) {
-    case List::Absent:
-      return "absent";
-    case List::Empty:
-      return "empty";
-    case List::Filled:
-      return "filled";
+    case List::Absent: return "absent";
+    case List::Empty: return "empty";
+    case List::Filled: return "filled";
   }
   return "?";
 }
@@ -109,7 +106,7 @@ TEST(EventMaps, EachMapCarriesWhatItsEventCarries) {
     auto found =
         std::find_if(testing::shippedMapModules().begin(), testing::shippedMapModules().end(),
                      [&](const auto& module) { return module.file.chapterId == shape.chapterId; });
-    if (found == testing::shippedMapModules().end()) continue;  // not written yet
+    if (found == testing::shippedMapModules().end()) continue;  // a map the content does not hold
     ASSERT_TRUE(found->easy && found->hard);
     for (const auto& record : {found->easy, found->hard}) {
       bool easy = record == found->easy;

@@ -14,6 +14,7 @@
 #include "lookbook/errors.hpp"
 #include "lookbook/map_records.hpp"
 #include "lookbook/map_vocabulary.hpp"
+#include "map/map_data.hpp"
 #include "support/map_host.hpp"
 #include "support/recording_host.hpp"
 
@@ -319,7 +320,7 @@ const LoadedMap* findMap(std::int64_t chapterId) {
 TEST(MapContent, AHardChapterRecordRepeatsTheEasyMainLine) {
   for (const auto& chapter : kHardMainLines) {
     const auto* map = findMap(chapter.chapterId);
-    if (!map) continue;  // not written yet
+    if (!map) continue;  // a map the content does not hold
     SCOPED_TRACE(map->file.module);
     const auto& easy = *map->easy;
     const auto& hard = *map->hard;
@@ -391,7 +392,7 @@ TEST(MapContent, ABorrowedVersusHintIsTheTextOfItsSource) {
                  std::to_string(borrowed.source));
     auto stage = findStage(borrowed.stage);
     auto source = findStage(borrowed.source);
-    if (!stage || !source) continue;  // one of the two maps is not written yet
+    if (!stage || !source) continue;  // the content lacks one of the two maps
     ASSERT_TRUE(stage->pvpprm);
     ASSERT_TRUE(source->pvpprm);
     EXPECT_EQ(stage->pvpprm->hintserif, source->pvpprm->hintserif);

@@ -1,3 +1,5 @@
+#include "map/map_data.hpp"
+
 #include <gtest/gtest.h>
 
 #include <fstream>
@@ -114,24 +116,23 @@ TEST(MapData, AnUndefinedMemberNameFailsTheLoadWithTheEnumMessage) {
   try {
     loadFixture(loader, "undefined_dot_type");
     FAIL();
-  } catch (const EnumError& error) {
+  } catch (const ContentError& error) {
     EXPECT_EQ(error.message(), "\"SPECAIL\" is undefined enumerator.");
-    EXPECT_NE(error.where().find("map.mapdata_undefined_dot_type"), std::string::npos)
-        << error.where();
-    EXPECT_NE(error.where().find("mapdata_undefined_dot_type.json"), std::string::npos)
-        << error.where();
-    EXPECT_NE(error.where().find("wayPoints[0].type"), std::string::npos) << error.where();
+    EXPECT_EQ(error.module(), "map.mapdata_undefined_dot_type");
+    EXPECT_NE(error.file().find("mapdata_undefined_dot_type.json"), std::string::npos)
+        << error.file();
+    EXPECT_NE(error.place().find("wayPoints[0].type"), std::string::npos) << error.place();
   }
   EXPECT_FALSE(loader.isCached("map.mapdata_undefined_dot_type"));
 }
 
 // Faults of shape and of reference, each made by one change to the valid fixture 900; every
-// one fails the load with the module and the key that holds the fault.
+// one fails the load with a ContentError naming the module and the key that holds the fault.
 TEST(MapData, BadContentFailsAtItsKey) {
   struct Case {
     const char* fault;
     std::function<void(Json&)> change;
-    bool enumError;
+    bool enumError;  // a member name the enumeration lacks, reported with the Enum's message
     const char* place;
   };
   auto easy = [](Json& doc) -> Json& { return doc["mapinfo"]["MAP_DIFFCULTY.EASY"]; };
@@ -181,6 +182,8 @@ TEST(MapData, BadContentFailsAtItsKey) {
        "eventPoints[0].eventfirst"},
       {"unknown key", [&](Json& d) { easy(d)["eventPoints"][1]["eventFirst"] = true; }, false,
        "eventPoints[1].eventFirst"},
+      {"unknown key in a map record", [&](Json& d) { easy(d)["bgmVolume"] = 3; }, false,
+       "mapinfo.MAP_DIFFCULTY.EASY.bgmVolume"},
       {"fractional position", [&](Json& d) { easy(d)["eventPoints"][1]["pos"]["x"] = 210.5; },
        false, "eventPoints[1].pos.x"},
       {"missing title", [&](Json& d) { easy(d).erase("title"); }, false,
@@ -200,14 +203,48 @@ TEST(MapData, BadContentFailsAtItsKey) {
     try {
       loader.load<MapData>("map.mapdata_case", parseMapData);
       ADD_FAILURE() << "loaded";
-    } catch (const EnumError& error) {
-      EXPECT_TRUE(c.enumError) << error.what();
-      EXPECT_NE(error.where().find(c.place), std::string::npos) << error.what();
-      EXPECT_NE(error.where().find("map.mapdata_case"), std::string::npos) << error.what();
     } catch (const ContentError& error) {
-      EXPECT_FALSE(c.enumError) << error.what();
+      EXPECT_EQ(error.message().ends_with("is undefined enumerator."), c.enumError) << error.what();
       EXPECT_NE(error.place().find(c.place), std::string::npos) << error.what();
       EXPECT_EQ(error.module(), "map.mapdata_case");
+    }
+  }
+}
+
+// A key written twice, which a JSON object cannot hold: made in the fixture's text.
+TEST(MapData, AKeyWrittenTwiceIsRefusedAtItsSecondOccurrence) {
+  std::ifstream file(testing::fixtureRoot() / "map" / "mapdata_900.json");
+  const std::string base(std::istreambuf_iterator<char>(file), {});
+  struct Case {
+    const char* fault;
+    std::string from;
+    std::string to;
+    const char* place;
+    const char* message;
+  };
+  const std::vector<Case> cases = {
+      {"a text name", R"("maptitle": "ガーデンティーパーティー")",
+       R"("maptitle": "ガーデンティーパーティー", "maptitle": "another")", "texts.maptitle",
+       "the text \"maptitle\" is written twice"},
+      {"mapinfo", R"("mapinfo": {)", R"("mapinfo": {}, "mapinfo": {)", "mapinfo",
+       "the key \"mapinfo\" is written twice"},
+      {"a map record's key", R"("chapterID": 900,)", R"("chapterID": 900, "chapterID": 901,)",
+       "mapinfo.MAP_DIFFCULTY.EASY.chapterID", "the key \"chapterID\" is written twice"},
+  };
+  for (const auto& c : cases) {
+    auto at = base.find(c.from);
+    ASSERT_NE(at, std::string::npos) << c.fault;
+    std::string text = base;
+    text.replace(at, c.from.size(), c.to);
+    testing::ScratchRoot scratch;
+    scratch.write("map/mapdata_case.json", text);
+    core::ContentLoader loader(scratch.root());
+    try {
+      loader.load<MapData>("map.mapdata_case", parseMapData);
+      ADD_FAILURE() << c.fault << ": loaded";
+    } catch (const ContentError& error) {
+      EXPECT_EQ(error.place(), c.place) << c.fault;
+      EXPECT_EQ(error.message(), c.message) << c.fault;
     }
   }
 }

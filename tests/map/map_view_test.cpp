@@ -3,6 +3,7 @@
 #include <fstream>
 
 #include "core/content_loader.hpp"
+#include "layer/layer_access.hpp"
 #include "lookbook/errors.hpp"
 #include "lookbook/map.hpp"
 #include "support/map_host.hpp"
@@ -54,7 +55,7 @@ TEST(MapView, ARecordTheHostKeepsOutlivesTheModule) {
   auto mapinfo = host.map().getMapInfo(id(900), id(10));
   auto stage = host.map().getStageInfo(id(900), id(9002), id(10));
   host.map().exit();
-  host.layer.loader().drop("map.mapdata_900");
+  LayerAccess::loader(host.layer).drop("map.mapdata_900");
   host.map().getMapInfo(id(901), id(10));
   ASSERT_EQ(mapinfo->eventPoints.size(), 2u);
   EXPECT_EQ(mapinfo->eventPoints[1].id, 9002);
@@ -89,7 +90,7 @@ TEST(MapView, AFailingChapterLeavesTheKeptModuleKept) {
     if (c.fault == "no module") {
       EXPECT_THROW(host.map().ready(view, id(c.chapter), id(10)), ModuleNotFoundError);
     } else {
-      EXPECT_THROW(host.map().ready(view, id(c.chapter), id(10)), EnumError);
+      EXPECT_THROW(host.map().ready(view, id(c.chapter), id(10)), ContentError);
     }
     EXPECT_EQ(host.takeLogs(),
               (Logs{"MapView_ready() id1:" + std::to_string(c.chapter) + " id2:10"}))
@@ -128,7 +129,7 @@ TEST(MapView, EnterAloneKeepsAndLoadsNothing) {
   host.map().enter(view);
   EXPECT_EQ(host.takeLogs(), (Logs{"MapView_enter()"}));
   EXPECT_EQ(host.map().keptModule(), "");
-  EXPECT_FALSE(host.layer.loader().isCached("map.mapdata_900"));
+  EXPECT_FALSE(LayerAccess::loader(host.layer).isCached("map.mapdata_900"));
   host.map().getMapInfo(id(900), id(10));
   EXPECT_EQ(host.takeLogs()[1], "load mapdata");
   EXPECT_EQ(view.use_count(), 1) << "the view object is not kept";

@@ -175,7 +175,7 @@ TEST(PrologueMap, EachRivalNameIsThePlateItsStoriesGiveTheRival) {
       ++checked;
     }
   }
-  if (checked == 0) GTEST_SKIP() << "none of the prologue stage stories is present yet";
+  if (checked == 0) GTEST_SKIP() << "the content holds none of the prologue stage stories";
 }
 
 TEST(PrologueMap, EachHintNamesTheThemeItsStoryAsksFor) {
@@ -201,7 +201,7 @@ TEST(PrologueMap, EachHintNamesTheThemeItsStoryAsksFor) {
     EXPECT_TRUE(named) << "no line of " << fid << " names the theme \"" << theme << "\"";
     ++checked;
   }
-  if (checked == 0) GTEST_SKIP() << "none of the prologue stage stories is present yet";
+  if (checked == 0) GTEST_SKIP() << "the content holds none of the prologue stage stories";
 }
 
 }  // namespace

@@ -49,7 +49,7 @@ TEST(StageIdSpace, EveryPointIdLiesInTheSpaceAndNamesOnePointOnly) {
 TEST(StageIdSpace, EveryNumberOfTheSpaceIsAPointOnceAllMapsArePresent) {
   auto missing = testing::missingMapChapterIds(testing::shippedMapModules());
   if (!missing.empty()) {
-    GTEST_SKIP() << "map modules not present yet: " << testing::joinIds(missing);
+    GTEST_SKIP() << "map modules the content does not hold: " << testing::joinIds(missing);
   }
   auto owners = pointOwners();
   for (std::int64_t id = kFirstStageId; id <= kLastStageId; ++id) {

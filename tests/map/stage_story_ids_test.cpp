@@ -1,7 +1,7 @@
 // Every story id that a stage names either has a story script under content/serif/ or is on one
 // of two lists: the ids the game knowingly holds no script for (the host follows them to no
-// story), and the ids of chapters 1 to 5, whose stories are still to be written. Each chapter's
-// stories take their chapter off the pending list when they land.
+// story), and the pending ids of chapters 1 to 5, whose scripts the content does not hold (the
+// README keeps that list). A chapter whose every script is present must leave the pending list.
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -164,7 +164,7 @@ TEST(StageStoryIds, EveryListedStoryIsNamedByAStageOfItsMap) {
   for (const auto* groups : {&storiesWithoutScript(), &pendingStories()}) {
     for (const auto& group : *groups) {
       auto named = namedStories(group.chapterId);
-      if (named.empty()) continue;  // that map is not present yet
+      if (named.empty()) continue;  // the content holds no such map
       for (const auto& storyId : group.ids) {
         EXPECT_TRUE(named.contains(storyId))
             << storyId << " (" << group.what << ") is named by no stage of map.mapdata_"

@@ -10,6 +10,7 @@
 #include "lookbook/map.hpp"
 #include "support/map_host.hpp"
 #include "support/recording_host.hpp"
+#include "support/scratch_root.hpp"
 
 namespace lookbook {
 namespace {
@@ -115,13 +116,46 @@ TEST(WorldMap, EachEntryNamesItsMapAndItsMapCarriesItsTitle) {
   if (!missing.empty()) {
     std::string list;
     for (auto id : missing) list += " " + std::to_string(id);
-    GTEST_SKIP() << "map modules not present yet:" << list;
+    GTEST_SKIP() << "map modules the content does not hold:" << list;
   }
 }
 
 TEST(WorldMap, AMissingTableIsAFaultOfTheContent) {
   MapHost host(testing::fixtureRoot());
   EXPECT_THROW(host.layer.worldMap().getWorldMapInfo(), ModuleNotFoundError);
+}
+
+TEST(WorldMap, AnEntryMustCarryEveryKeyAndNoOther) {
+  const std::string entry =
+      R"("chapterID": 100, "subtitle": "Preface", "title": "Ribbonvale", "pos": {"x": 1, "y": 2})";
+  struct Case {
+    const char* fault;
+    std::string text;
+    const char* place;
+  };
+  const std::vector<Case> cases = {
+      {"forcedisplay left out", "{\"worldInfo\": [{" + entry + "}]}", "worldInfo[0]"},
+      {"forcedisplay not a flag", "{\"worldInfo\": [{" + entry + R"(, "forcedisplay": 1}]})",
+       "worldInfo[0].forcedisplay"},
+      {"an unknown key", "{\"worldInfo\": [{" + entry + R"(, "forcedisplay": true, "hidden": 1}]})",
+       "worldInfo[0].hidden"},
+  };
+  for (const auto& c : cases) {
+    testing::ScratchRoot scratch;
+    scratch.write("world/worldmap.json", c.text);
+    MapHost host(scratch.root());
+    try {
+      host.layer.worldMap().getWorldMapInfo();
+      ADD_FAILURE() << c.fault << ": loaded";
+    } catch (const ContentError& error) {
+      EXPECT_EQ(error.place(), c.place) << c.fault << ": " << error.what();
+    }
+  }
+  testing::ScratchRoot scratch;
+  scratch.write("world/worldmap.json",
+                "{\"worldInfo\": [{" + entry + R"(, "forcedisplay": false}]})");
+  MapHost host(scratch.root());
+  EXPECT_FALSE(host.layer.worldMap().getWorldMapInfo()->worldInfo.at(0).forcedisplay);
 }
 
 TEST(WorldMap, TheNamedEntryPointsServeTheProcessWideLayer) {

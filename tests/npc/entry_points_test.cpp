@@ -16,9 +16,9 @@ TEST(NpcDataEntryPoints, RunOverTheProcessWideLayer) {
   auto list = NpcData_getSerifDataWithGroup(5, "EVENT_TOP");
   EXPECT_EQ(list->seriflist.size(), 3u);
   EXPECT_EQ(lines.front(), "NpcData_getSerifDataWithGroup npcid:5");
-  EXPECT_EQ(NpcData_getOffsetData(5).get(), processLayer().npc().getOffsetData(5).get());
+  EXPECT_EQ(NpcData_getOffsetData(5).get(), processLayer()->npc().getOffsetData(5).get());
   NpcData_getSerifData(6);
-  EXPECT_TRUE(processLayer().npc().checkLoadedFile(6));
+  EXPECT_TRUE(processLayer()->npc().checkLoadedFile(6));
   EXPECT_THROW(NpcData_getOffsetData(99), ModuleNotFoundError);
   resetProcessLayer({});
 }

@@ -6,6 +6,7 @@
 
 #include "core/content_loader.hpp"
 #include "lookbook/npc.hpp"
+#include "npc/npc_sheet.hpp"
 #include "support/recording_host.hpp"
 
 namespace lookbook {

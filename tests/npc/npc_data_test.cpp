@@ -4,8 +4,10 @@
 #include <fstream>
 
 #include "core/content_loader.hpp"
+#include "layer/layer_access.hpp"
 #include "lookbook/errors.hpp"
 #include "lookbook/npc.hpp"
+#include "npc/npc_sheet.hpp"
 #include "support/recording_host.hpp"
 #include "support/scratch_root.hpp"
 
@@ -125,7 +127,7 @@ TEST(NpcData, HandsOutTheStoredAnchorsAsTheSameRecord) {
   EXPECT_EQ(first.get(), second.get());
   // A record the host keeps stays valid, and NpcData keeps its module, after the loader
   // forgets the module.
-  host.layer.loader().drop("npc.npcdata_4");
+  LayerAccess::loader(host.layer).drop("npc.npcdata_4");
   host.events.clear();
   auto third = host.layer.npc().getOffsetData(4);
   EXPECT_EQ(third.get(), first.get());
@@ -222,7 +224,6 @@ TEST(NpcData, TheAnchorsOfOneCharacterEach) {
   EXPECT_FALSE(host.layer.npc().getOffsetData(3)->balloon_left->shock);
 }
 
-
 TEST(NpcData, AFailedLoadIsNotRecordedAndTheNextCallLoadsAgain) {
   testing::ScratchRoot scratch;  // broken and mended between two calls
   std::ifstream broken(testing::fixtureRoot() / "npc" / "npcdata_unknown_group.json");
@@ -231,10 +232,10 @@ TEST(NpcData, AFailedLoadIsNotRecordedAndTheNextCallLoadsAgain) {
   try {
     host.layer.npc().getSerifDataWithGroup(9, "GACHA");
     FAIL();
-  } catch (const EnumError& error) {
+  } catch (const ContentError& error) {
     EXPECT_EQ(error.message(), "\"GACHA_5\" is undefined enumerator.");
-    EXPECT_NE(error.where().find("npc.npcdata_9"), std::string::npos) << error.where();
-    EXPECT_NE(error.where().find("serif[0].group"), std::string::npos) << error.where();
+    EXPECT_EQ(error.module(), "npc.npcdata_9");
+    EXPECT_EQ(error.place(), "serif[0].group");
   }
   EXPECT_EQ(logs(host), (std::vector<std::string>{"NpcData_getSerifDataWithGroup npcid:9",
                                                   "NpcData init 9", "NpcData init npc.npcdata_9"}));
@@ -242,7 +243,7 @@ TEST(NpcData, AFailedLoadIsNotRecordedAndTheNextCallLoadsAgain) {
 
   scratch.write("npc/npcdata_9.json",
                 R"({"serif": [{"id": "GACHA_1", "group": "GACHA", "serif": "Mended."}],
-                                      "offset": {"face": {"x": 250, "y": 900}, "foot": {"x": 250, "y": 120}}})");
+                    "offset": {"face": {"x": 250, "y": 900}, "foot": {"x": 250, "y": 120}}})");
   host.events.clear();
   auto list = host.layer.npc().getSerifDataWithGroup(9, "GACHA");
   ASSERT_EQ(list->seriflist.size(), 1u);

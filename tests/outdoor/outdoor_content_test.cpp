@@ -7,6 +7,8 @@
 #include "core/content_loader.hpp"
 #include "lookbook/npc.hpp"
 #include "lookbook/outdoor.hpp"
+#include "npc/npc_sheet.hpp"
+#include "outdoor/outdoor_tables.hpp"
 #include "support/recording_host.hpp"
 
 namespace lookbook {

@@ -3,8 +3,10 @@
 #include <set>
 
 #include "core/content_loader.hpp"
+#include "layer/layer_access.hpp"
 #include "lookbook/errors.hpp"
 #include "lookbook/outdoor.hpp"
+#include "outdoor/outdoor_tables.hpp"
 #include "support/recording_host.hpp"
 
 namespace lookbook {
@@ -112,7 +114,7 @@ TEST(OutdoorData, AnUnknownKindGivesANewEmptyRecordAndTouchesNothing) {
   }
   EXPECT_TRUE(clocked.host.events.empty());
   EXPECT_EQ(clocked.reads, 0) << "nothing is seeded for an unknown kind";
-  EXPECT_FALSE(clocked.host.layer.loader().isCached(outdoorTablesModule));
+  EXPECT_FALSE(LayerAccess::loader(clocked.host.layer).isCached(outdoorTablesModule));
 }
 
 TEST(OutdoorData, TheTestEntryPointLogsItsStepsAndFindsRecordsByNumber) {

@@ -162,8 +162,7 @@ TEST(OpeningScenesOneToFour, LinesKeepTheOpeningsPlatesSidesAndMarks) {
           EXPECT_EQ(who->namepos, 2);
           EXPECT_EQ(who->name, "???") << "not yet named";
           break;
-        default:
-          ADD_FAILURE() << "unexpected speaker " << *who->id;
+        default: ADD_FAILURE() << "unexpected speaker " << *who->id;
       }
     });
   }

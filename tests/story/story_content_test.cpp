@@ -6,6 +6,7 @@
 
 #include "core/content_loader.hpp"
 #include "lookbook/story.hpp"
+#include "story/story_script.hpp"
 #include "support/recording_host.hpp"
 
 namespace lookbook {

@@ -538,8 +538,7 @@ std::size_t codePoints(const std::string& text) {
 
 std::map<std::int64_t, std::string> commandNames() {
   std::map<std::int64_t, std::string> names;
-  for (const auto& [name, value] : storyCommandTable())
-    names[std::get<std::int64_t>(value)] = name;
+  for (const auto& [name, value] : storyCommandTable()) names[std::get<std::int64_t>(value)] = name;
   return names;
 }
 
@@ -560,9 +559,8 @@ Measured measure(const PlayedStory& story) {
       out.commands[names.at(command.number)] += 1;
       if (names.at(command.number) != "PLAYSERIF") continue;
       const auto& param = command.param;
-      auto speaker = param.character && param.character->id
-                         ? std::to_string(*param.character->id)
-                         : std::string("-");
+      auto speaker = param.character && param.character->id ? std::to_string(*param.character->id)
+                                                            : std::string("-");
       out.speakers[speaker] += 1;
       if (param.data && param.data->file) {
         const auto& file = *param.data->file;

@@ -1,7 +1,9 @@
 #include <gtest/gtest.h>
 
+#include "layer/layer_access.hpp"
 #include "lookbook/errors.hpp"
 #include "lookbook/story.hpp"
+#include "story/story_script.hpp"
 #include "support/recording_host.hpp"
 
 namespace lookbook {
@@ -28,19 +30,21 @@ TEST(StoryPlayer, PlaysThreeSequencesThenFinishes) {
   story.finishSequence(LogArg{std::int64_t{1}});
   story.finishSequence(LogArg{std::int64_t{2}});
   story.finishSequence(LogArg{std::int64_t{3}});
-  EXPECT_EQ(kinds(host.events),
-            (std::vector<std::string>{"StoryView_enter()", "getIDs", "openSequence", "seq1.0", "command",
-                                      "command", "closeSequence", "StoryView_finishSequence() 1",
-                                      "openSequence", "seq2.0", "command", "closeSequence",
-                                      "StoryView_finishSequence() 2", "openSequence", "seq3.0", "command",
-                                      "closeSequence", "StoryView_finishSequence() 3", "finishStory"}));
+  EXPECT_EQ(
+      kinds(host.events),
+      (std::vector<std::string>{"StoryView_enter()", "getIDs", "openSequence", "seq1.0", "command",
+                                "command", "closeSequence", "StoryView_finishSequence() 1",
+                                "openSequence", "seq2.0", "command", "closeSequence",
+                                "StoryView_finishSequence() 2", "openSequence", "seq3.0", "command",
+                                "closeSequence", "StoryView_finishSequence() 3", "finishStory"}));
   EXPECT_EQ(story.currentModule(), "serif.serifdata_three");
 }
 
 TEST(StoryPlayer, AScriptWithoutSequenceOneFinishesAtOnce) {
   RecordingLayer host(testing::fixtureRoot());
   host.layer.story().enter(viewFor(host, "no_first"));
-  EXPECT_EQ(kinds(host.events), (std::vector<std::string>{"StoryView_enter()", "getIDs", "finishStory"}));
+  EXPECT_EQ(kinds(host.events),
+            (std::vector<std::string>{"StoryView_enter()", "getIDs", "finishStory"}));
 }
 
 TEST(StoryPlayer, AStoryEndsAtTheFirstGap) {
@@ -57,14 +61,15 @@ TEST(StoryPlayer, LogsSequenceNumbersAsTheScriptWritesThem) {
   EXPECT_EQ(plain.logs[1], "seq1");
   EXPECT_EQ(plain.logs[3], "seq2");
   ASSERT_EQ(plain.sequences[1].size(), 1u);
-  EXPECT_EQ(plain.sequences[1][0].param, StoryCommandParam{}) << "DELAY reaches the host as an empty record";
+  EXPECT_EQ(plain.sequences[1][0].param, StoryCommandParam{})
+      << "DELAY reaches the host as an empty record";
 }
 
 TEST(StoryPlayer, GetSeqFuncMatchesWholeNumbersByValueOnly) {
   auto data = std::make_shared<StoryScriptData>();
   data->sequences.push_back({1, "seq1.0", {}});
   ScriptLog log([](std::string_view) {});
-  StoryScript script(data, log);
+  StoryScript script("serif.serifdata_test", "serif/serifdata_test.json", data, log);
   EXPECT_TRUE(script.getSeqFunc(1.0));
   for (double other : {0.0, -1.0, 1.5, 2.0}) EXPECT_FALSE(script.getSeqFunc(other)) << other;
   EXPECT_FALSE(script.getSeqFunc(std::string("1")));
@@ -78,11 +83,14 @@ TEST(StoryPlayer, ABadCommandNameStopsItsSequenceMidway) {
   try {
     story.finishSequence(LogArg{std::int64_t{1}});
     FAIL();
-  } catch (const EnumError& error) {
+  } catch (const ContentError& error) {
     EXPECT_EQ(error.message(), "\"RVT_DETACH\" is undefined enumerator.");
+    EXPECT_EQ(error.module(), "serif.serifdata_bad_command_mid");
+    EXPECT_NE(error.file().find("serifdata_bad_command_mid.json"), std::string::npos);
+    EXPECT_EQ(error.place(), "sequences[1].commands[1].command");
   }
-  EXPECT_EQ(kinds(host.events), (std::vector<std::string>{"StoryView_finishSequence() 1", "openSequence",
-                                                           "seq2.0", "command"}))
+  EXPECT_EQ(kinds(host.events), (std::vector<std::string>{"StoryView_finishSequence() 1",
+                                                          "openSequence", "seq2.0", "command"}))
       << "the command before the fault reached the host; no closeSequence";
   EXPECT_EQ(story.currentSequence(), 2);
   host.events.clear();
@@ -141,11 +149,36 @@ TEST(StoryPlayer, AViewWithoutAStoryIdChangesNothing) {
 }
 
 TEST(StoryPlayer, EachRunBuildsDistinctRecordsWithEqualContents) {
-  auto a = testing::playStory(testing::fixtureRoot(), "three");
-  auto b = testing::playStory(testing::fixtureRoot(), "three");
-  ASSERT_EQ(a.sequences[1].size(), 1u);
-  EXPECT_EQ(a.sequences[1][0].param, b.sequences[1][0].param);
-  EXPECT_NE(&a.sequences[1][0].param, &b.sequences[1][0].param);
+  RecordingLayer host(testing::fixtureRoot());
+  auto& loader = LayerAccess::loader(host.layer);
+  auto script = [&] {
+    return loader.load<StoryScriptData>("serif.serifdata_three", parseStoryScript);
+  };
+  host.layer.story().enter(viewFor(host, "three"));
+  auto first = script();
+  host.layer.story().enter(viewFor(host, "three"));
+  auto second = script();
+  EXPECT_NE(first, second) << "the second run read the script afresh";
+  ASSERT_EQ(first->sequences.size(), second->sequences.size());
+  for (std::size_t i = 0; i < first->sequences.size(); ++i) {
+    const auto& a = first->sequences[i];
+    const auto& b = second->sequences[i];
+    EXPECT_EQ(a.logText, b.logText);
+    ASSERT_EQ(a.commands.size(), b.commands.size());
+    for (std::size_t k = 0; k < a.commands.size(); ++k) {
+      EXPECT_EQ(a.commands[k].command, b.commands[k].command);
+      EXPECT_EQ(a.commands[k].param, b.commands[k].param);
+    }
+  }
+}
+
+TEST(StoryPlayer, TheFirstStoryIdTheViewGivesIsPlayed) {
+  RecordingLayer host(testing::fixtureRoot());
+  auto view = std::make_shared<RecordingView>(std::vector<std::string>{"three", "plain_numbers"},
+                                              &host.events);
+  host.layer.story().enter(view);
+  EXPECT_EQ(host.layer.story().currentModule(), "serif.serifdata_three");
+  EXPECT_EQ(kinds(host.events)[3], "seq1.0") << "plain_numbers would log seq1";
 }
 
 }  // namespace

@@ -1,7 +1,8 @@
+#include "lookbook/story_vocabulary.hpp"
+
 #include <gtest/gtest.h>
 
 #include "lookbook/errors.hpp"
-#include "lookbook/story_vocabulary.hpp"
 
 namespace lookbook {
 namespace {
@@ -14,11 +15,16 @@ TEST(StoryVocabulary, MembersAndCounts) {
     std::int64_t value;
   };
   const std::vector<Case> cases = {
-      {v.STORY_LOCATION, "NONE", 0},        {v.STORY_LOCATION, "CENTER", 5},
-      {v.STORY_ANIM_TYPE, "FADEOUT", 3},    {v.STORY_ANIM_DIR, "DOWN", 4},
-      {v.STORY_EMOTION, "NORMAL1", 1},      {v.STORY_EMOTION, "RAGE", 21},
-      {v.STORY_COMMANDID, "PLAYSERIF", 1},  {v.STORY_COMMANDID, "DELAY", 10000},
-      {v.STORY_COMMANDID, "RVT_COMMAND", 2100}, {v.STORY_COMMANDID, "RVT_DETTACH", 2004},
+      {v.STORY_LOCATION, "NONE", 0},
+      {v.STORY_LOCATION, "CENTER", 5},
+      {v.STORY_ANIM_TYPE, "FADEOUT", 3},
+      {v.STORY_ANIM_DIR, "DOWN", 4},
+      {v.STORY_EMOTION, "NORMAL1", 1},
+      {v.STORY_EMOTION, "RAGE", 21},
+      {v.STORY_COMMANDID, "PLAYSERIF", 1},
+      {v.STORY_COMMANDID, "DELAY", 10000},
+      {v.STORY_COMMANDID, "RVT_COMMAND", 2100},
+      {v.STORY_COMMANDID, "RVT_DETTACH", 2004},
   };
   for (const auto& c : cases) EXPECT_EQ(c.e.number(c.member), c.value) << c.member;
   EXPECT_EQ(v.STORY_LOCATION.len(), 6u);

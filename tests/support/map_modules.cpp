@@ -4,6 +4,7 @@
 
 #include "core/content_loader.hpp"
 #include "lookbook/errors.hpp"
+#include "map/map_data.hpp"
 #include "support/recording_host.hpp"
 
 namespace lookbook::testing {

@@ -38,11 +38,14 @@ PlayedStory playStory(const std::filesystem::path& root, const std::string& stor
 const PlayedStory& playedShipped(const std::string& storyId) {
   static std::map<std::string, PlayedStory> played;
   auto found = played.find(storyId);
-  if (found == played.end()) found = played.emplace(storyId, playStory(contentRoot(), storyId)).first;
+  if (found == played.end())
+    found = played.emplace(storyId, playStory(contentRoot(), storyId)).first;
   return found->second;
 }
 
-std::int64_t commandId(std::string_view name) { return storyVocabulary().STORY_COMMANDID.number(name); }
+std::int64_t commandId(std::string_view name) {
+  return storyVocabulary().STORY_COMMANDID.number(name);
+}
 
 std::filesystem::path contentRoot() { return LOOKBOOK_TEST_CONTENT; }
 std::filesystem::path fixtureRoot() { return LOOKBOOK_TEST_FIXTURES; }

@@ -14,7 +14,8 @@ namespace lookbook::testing {
 class ScratchRoot {
  public:
   ScratchRoot() {
-    std::string pattern = (std::filesystem::temp_directory_path() / "lookbook_test_XXXXXX").string();
+    std::string pattern =
+        (std::filesystem::temp_directory_path() / "lookbook_test_XXXXXX").string();
     if (::mkdtemp(pattern.data()) == nullptr) throw std::runtime_error("cannot make " + pattern);
     root_ = pattern;
   }

@@ -1,0 +1,38 @@
+// The map screens' bridge states, built by the layer.
+#pragma once
+
+#include <memory>
+#include <string>
+
+#include "core/call_guard.hpp"
+#include "core/content_loader.hpp"
+#include "lookbook/map.hpp"
+#include "lookbook/world_map.hpp"
+
+namespace lookbook {
+
+struct MapView::State {
+  State(core::ContentLoader& loader, const ScriptLog& log, core::CallGuard& guard)
+      : loader(&loader), log(&log), guard(&guard) {}
+
+  // The load step: keeps the chapter's module, loading it afresh unless it is the kept one.
+  void loadMapData(std::int64_t chapterid);
+
+  core::ContentLoader* loader;
+  const ScriptLog* log;
+  core::CallGuard* guard;
+  std::string mMapfile;
+  std::shared_ptr<const MapData> mMapDataInstance;
+};
+
+struct WorldMapView::State {
+  State(core::ContentLoader& loader, const ScriptLog& log, core::CallGuard& guard)
+      : loader(&loader), log(&log), guard(&guard) {}
+
+  core::ContentLoader* loader;
+  const ScriptLog* log;
+  core::CallGuard* guard;
+  std::shared_ptr<const WorldMapInfo> worldMapInfo;
+};
+
+}  // namespace lookbook

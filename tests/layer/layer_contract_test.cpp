@@ -1,0 +1,264 @@
+// The layer's threading and re-entry contract (layer.hpp) and the host mistakes that must raise
+// one of the layer's errors instead of crashing the host.
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <functional>
+#include <thread>
+
+#include "lookbook/enum.hpp"
+#include "lookbook/errors.hpp"
+#include "lookbook/layer.hpp"
+#include "lookbook/map.hpp"
+#include "lookbook/npc.hpp"
+#include "lookbook/outdoor.hpp"
+#include "lookbook/story.hpp"
+#include "support/recording_host.hpp"
+
+namespace lookbook {
+namespace {
+
+using testing::HostEvent;
+using testing::RecordingLayer;
+using testing::RecordingView;
+
+// A story view object that makes one call back into the layer from one of its callbacks, the
+// first time that callback runs, and keeps what the call raised.
+class ReenteringView : public RecordingView {
+ public:
+  enum class From { GetIDs, OpenSequence, Command, CloseSequence, FinishStory };
+  ReenteringView(std::vector<HostEvent>* events, From from, std::function<void()> call)
+      : RecordingView({"three"}, events), from_(from), call_(std::move(call)) {}
+
+  std::vector<std::string> getIDs() override {
+    reenter(From::GetIDs);
+    return RecordingView::getIDs();
+  }
+  void openSequence(std::int64_t seq) override {
+    RecordingView::openSequence(seq);
+    reenter(From::OpenSequence);
+  }
+  void exeStoryCommand(std::int64_t id, StoryCommandParam param) override {
+    RecordingView::exeStoryCommand(id, std::move(param));
+    reenter(From::Command);
+  }
+  void closeSequence(std::int64_t seq) override {
+    RecordingView::closeSequence(seq);
+    reenter(From::CloseSequence);
+  }
+  void finishStory() override {
+    RecordingView::finishStory();
+    reenter(From::FinishStory);
+  }
+
+  int raisedStateErrors = 0;
+  int calledThrough = 0;
+
+ private:
+  void reenter(From from) {
+    if (from != from_ || done_) return;
+    done_ = true;
+    try {
+      call_();
+      ++calledThrough;
+    } catch (const StateError&) {
+      ++raisedStateErrors;
+    }
+  }
+
+  From from_;
+  std::function<void()> call_;
+  bool done_ = false;
+};
+
+class NullMapView : public MapViewObject {
+ public:
+  void readyComplete(std::shared_ptr<const MapInfo>) override {}
+};
+
+// Plays "three" to its end on `host`; the view re-enters once from `from` with `call`.
+std::shared_ptr<ReenteringView> playReentering(RecordingLayer& host, ReenteringView::From from,
+                                               std::function<void()> call) {
+  auto view = std::make_shared<ReenteringView>(&host.events, from, std::move(call));
+  auto& story = host.layer.story();
+  story.enter(view);
+  for (int i = 0; i < 10 && view->finished == 0; ++i) {
+    story.finishSequence(LogArg{story.currentSequence()});
+  }
+  return view;
+}
+
+TEST(LayerContract, ACallFromAViewObjectsCallbackRaisesStateErrorAndChangesNothing) {
+  using From = ReenteringView::From;
+  struct Case {
+    const char* name;
+    From from;
+    std::function<void(Layer&)> call;
+  };
+  auto enterAnother = [](Layer& layer) {
+    layer.story().enter(std::make_shared<RecordingView>(std::vector<std::string>{"plain_numbers"}));
+  };
+  auto finish = [](Layer& layer) { layer.story().finishSequence(LogArg{std::int64_t{1}}); };
+  const Case cases[] = {
+      {"finishStory -> finishSequence", From::FinishStory, finish},
+      {"finishStory -> enter", From::FinishStory, enterAnother},
+      {"exeStoryCommand -> enter", From::Command, enterAnother},
+      {"exeStoryCommand -> finishSequence", From::Command, finish},
+      {"openSequence -> exit", From::OpenSequence, [](Layer& layer) { layer.story().exit(); }},
+      {"getIDs -> enter", From::GetIDs, enterAnother},
+      {"closeSequence -> map", From::CloseSequence,
+       [](Layer& layer) {
+         layer.map().getMapInfo(LogArg{std::int64_t{900}}, LogArg{std::int64_t{10}});
+       }},
+      {"exeStoryCommand -> npc", From::Command, [](Layer& layer) { layer.npc().getOffsetData(5); }},
+      {"finishStory -> outing", From::FinishStory,
+       [](Layer& layer) { layer.outdoor().testGetResultUiData(1, 1); }},
+  };
+  // The events of a story played without any re-entry, to compare with.
+  RecordingLayer plain(testing::fixtureRoot());
+  playReentering(plain, From::FinishStory, [] {});
+  for (const auto& c : cases) {
+    RecordingLayer host(testing::fixtureRoot());
+    auto view = playReentering(host, c.from, [&] { c.call(host.layer); });
+    EXPECT_EQ(view->raisedStateErrors, 1) << c.name;
+    EXPECT_EQ(view->calledThrough, 0) << c.name;
+    EXPECT_EQ(view->finished, 1) << c.name;
+    EXPECT_EQ(host.layer.story().currentModule(), "serif.serifdata_three") << c.name;
+    EXPECT_TRUE(host.layer.map().keptModule().empty()) << c.name;
+    EXPECT_FALSE(host.layer.npc().checkLoadedFile(5)) << c.name;
+    ASSERT_EQ(host.events.size(), plain.events.size())
+        << c.name << ": the re-entering call wrote a log line or called the view";
+    for (std::size_t i = 0; i < plain.events.size(); ++i) {
+      EXPECT_EQ(host.events[i].kind, plain.events[i].kind) << c.name << " event " << i;
+      EXPECT_EQ(host.events[i].text, plain.events[i].text) << c.name << " event " << i;
+    }
+  }
+}
+
+TEST(LayerContract, AMapViewObjectThatCallsTheLayerBackRaisesStateError) {
+  class Reentering : public MapViewObject {
+   public:
+    explicit Reentering(Layer& layer) : layer_(layer) {}
+    void readyComplete(std::shared_ptr<const MapInfo>) override {
+      try {
+        layer_.map().exit();
+      } catch (const StateError&) {
+        ++raised;
+      }
+    }
+    int raised = 0;
+
+   private:
+    Layer& layer_;
+  };
+  RecordingLayer host(testing::fixtureRoot());
+  auto view = std::make_shared<Reentering>(host.layer);
+  host.layer.map().ready(view, LogArg{std::int64_t{900}}, LogArg{std::int64_t{10}});
+  EXPECT_EQ(view->raised, 1);
+  EXPECT_EQ(host.layer.map().keptModule(), "map.mapdata_900") << "the exit changed nothing";
+}
+
+TEST(LayerContract, AFinishStoryThatCallsTheEntryPointBackEndsInsteadOfRecursing) {
+  class FinishingAgain : public RecordingView {
+   public:
+    using RecordingView::RecordingView;
+    void finishStory() override {
+      RecordingView::finishStory();
+      try {
+        StoryView_finishSequence(std::int64_t{0});
+      } catch (const StateError&) {
+        ++raised;
+      }
+    }
+    int raised = 0;
+  };
+  resetProcessLayer(LayerOptions{testing::fixtureRoot(), [](std::string_view) {}});
+  auto view = std::make_shared<FinishingAgain>(std::vector<std::string>{"no_first"});
+  StoryView_enter(view);
+  EXPECT_EQ(view->finished, 1);
+  EXPECT_EQ(view->raised, 1);
+  resetProcessLayer({});
+}
+
+TEST(LayerContract, AnEarlierProcessLayerPointerOutlivesAReset) {
+  auto before = resetProcessLayer(LayerOptions{testing::fixtureRoot(), [](std::string_view) {}});
+  auto after = resetProcessLayer(LayerOptions{testing::contentRoot(), [](std::string_view) {}});
+  EXPECT_NE(before.get(), after.get());
+  EXPECT_EQ(processLayer().get(), after.get());
+  auto view = std::make_shared<RecordingView>(std::vector<std::string>{"three"});
+  before->story().enter(view);
+  EXPECT_EQ(before->story().currentModule(), "serif.serifdata_three");
+  EXPECT_EQ(before->contentRoot(), testing::fixtureRoot());
+  resetProcessLayer({});
+}
+
+TEST(LayerContract, AResetFromWithinACallbackLeavesTheRunningCallItsLayer) {
+  class Resetting : public RecordingView {
+   public:
+    using RecordingView::RecordingView;
+    void exeStoryCommand(std::int64_t id, StoryCommandParam param) override {
+      RecordingView::exeStoryCommand(id, std::move(param));
+      if (commands++ == 0) {
+        resetProcessLayer(LayerOptions{testing::fixtureRoot(), [](std::string_view) {}});
+      }
+    }
+    int commands = 0;
+  };
+  auto first = resetProcessLayer(LayerOptions{testing::fixtureRoot(), [](std::string_view) {}});
+  std::weak_ptr<Layer> watch = first;
+  first.reset();
+  auto view = std::make_shared<Resetting>(std::vector<std::string>{"three"});
+  StoryView_enter(view);
+  EXPECT_EQ(view->commands, 2) << "the sequence ran on to its end on the old layer";
+  EXPECT_TRUE(watch.expired()) << "the old layer went when its last call returned";
+  EXPECT_THROW(StoryView_finishSequence(std::int64_t{1}), StateError)
+      << "the new layer has entered no story";
+  resetProcessLayer({});
+}
+
+TEST(LayerContract, ThreadsThatReachTheProcessLayerFirstShareOne) {
+  std::vector<std::shared_ptr<Layer>> seen(8);
+  std::vector<std::thread> threads;
+  for (auto& slot : seen) threads.emplace_back([&slot] { slot = processLayer(); });
+  for (auto& thread : threads) thread.join();
+  for (const auto& layer : seen) EXPECT_EQ(layer.get(), seen.front().get());
+}
+
+TEST(LayerContract, TwoThreadsOnTheProcessLayerTakeTheirCallsInTurn) {
+  std::atomic<int> lines = 0;
+  resetProcessLayer(LayerOptions{testing::contentRoot(), [&](std::string_view) { ++lines; }});
+  auto work = [] {
+    for (int i = 0; i < 300; ++i) {
+      NpcData_getSerifDataWithGroup(5 + i % 2, std::string("EVENT_TOP"));
+      auto map = std::make_shared<NullMapView>();
+      MapView_ready(map, std::int64_t{100 + i % 2}, std::int64_t{10});
+      auto view = std::make_shared<RecordingView>(std::vector<std::string>{"0_1"});
+      StoryView_enter(view);
+      OutdoorData_getResultUiData(1 + i % 3);
+    }
+  };
+  std::thread other(work);
+  work();
+  other.join();
+  EXPECT_GT(lines.load(), 0);
+  resetProcessLayer({});
+}
+
+TEST(LayerContract, HostMistakesRaiseTheLayersErrors) {
+  EXPECT_THROW(OutdoorData::drawIndex(1'600'000'000, 0), ArgumentError);
+  EXPECT_EQ(OutdoorData::drawIndex(1'600'000'000, 1), 1);
+
+  auto members = Enum::fromList({"NONE", "LEFT"});
+  Enum taken = std::move(members);
+  EXPECT_EQ(taken.len(), 2u);
+  EXPECT_THROW(static_cast<void>(members.len()), EnumError);
+  EXPECT_THROW(members.get("NONE"), EnumError);
+
+  RecordingLayer host(testing::fixtureRoot());
+  EXPECT_THROW(host.layer.story().enter(nullptr), StateError);
+  EXPECT_THROW(host.layer.map().ready(nullptr, LogArg{std::int64_t{900}}, LogArg{std::int64_t{10}}),
+               StateError);
+}
+
+}  // namespace
+}  // namespace lookbook
