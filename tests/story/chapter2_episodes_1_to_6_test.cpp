@@ -27,9 +27,7 @@ const std::vector<testing::HostEvent>& sequenceOf(const std::string& story, std:
   return testing::playedShipped(story).sequences.at(static_cast<std::size_t>(seq - 1));
 }
 
-bool isLine(const testing::HostEvent& command) {
-  return command.number == commandId("PLAYSERIF");
-}
+bool isLine(const testing::HostEvent& command) { return command.number == commandId("PLAYSERIF"); }
 
 // A record as a short text: each group present with the keys it carries, in the record's order.
 // A line's text is content: only its presence shows ("text").
@@ -174,7 +172,8 @@ TEST(ChapterTwoEpisodesOneToSix, SequencesSendTheirCommandsInTheGivenOrder) {
     std::vector<const char*> commands;
   };
   const std::vector<Case> cases = {
-      {"2_6b", 1,
+      {"2_6b",
+       1,
        {"VIEWSETBG", "VIEWSETMAINTITLE", "VIEWSETTITLE", "CHARACTER_SET", "CHARACTER_SET",
         "SOUND_BGM", "VIEWANIMATION"}},
       {"2_6", 11, {"PLAYSERIF", "CHARACTER_UNSET"}},
@@ -237,12 +236,10 @@ TEST(ChapterTwoEpisodesOneToSix, LinesStandWhereTheirSpeakersStand) {
   const std::set<Place> withoutPosition = {{"2_1", 16}, {"2_1", 17}, {"2_1", 20}, {"2_1", 21},
                                            {"2_1", 23}, {"2_1", 24}, {"2_1", 25}, {"2_1", 27}};
   const std::map<std::string, std::map<std::int64_t, std::int64_t>> castAtTheEnd = {
-      {"2_1", {{-999, 1}, {3, 2}}},   {"2_1b", {{-999, 1}, {5, 2}}},
-      {"2_2", {{-999, 1}, {15, 2}}},  {"2_2b", {{-999, 1}, {5, 2}}},
-      {"2_3", {{-999, 1}, {16, 2}}},  {"2_3b", {{-999, 1}, {5, 2}}},
-      {"2_4", {{-999, 1}, {17, 2}}},  {"2_4b", {{-999, 1}, {5, 2}}},
-      {"2_5", {{-999, 1}, {2, 2}}},   {"2_5b", {{-999, 1}, {2, 2}}},
-      {"2_6", {{-999, 1}, {1, 2}}},   {"2_6b", {{-999, 1}}},
+      {"2_1", {{-999, 1}, {3, 2}}},  {"2_1b", {{-999, 1}, {5, 2}}}, {"2_2", {{-999, 1}, {15, 2}}},
+      {"2_2b", {{-999, 1}, {5, 2}}}, {"2_3", {{-999, 1}, {16, 2}}}, {"2_3b", {{-999, 1}, {5, 2}}},
+      {"2_4", {{-999, 1}, {17, 2}}}, {"2_4b", {{-999, 1}, {5, 2}}}, {"2_5", {{-999, 1}, {2, 2}}},
+      {"2_5b", {{-999, 1}, {2, 2}}}, {"2_6", {{-999, 1}, {1, 2}}},  {"2_6b", {{-999, 1}}},
   };
   std::set<Place> noPositions, noPlatePosition, noPosition;
   for (const auto& story : kStories) {
@@ -269,9 +266,12 @@ TEST(ChapterTwoEpisodesOneToSix, LinesStandWhereTheirSpeakersStand) {
             EXPECT_FALSE(who->pos || who->namepos);
             continue;
           }
-          if (!who->pos && !who->namepos) noPositions.insert(place);
-          else if (!who->namepos) noPlatePosition.insert(place);
-          else if (!who->pos) noPosition.insert(place);
+          if (!who->pos && !who->namepos)
+            noPositions.insert(place);
+          else if (!who->namepos)
+            noPlatePosition.insert(place);
+          else if (!who->pos)
+            noPosition.insert(place);
           if (who->pos) {
             EXPECT_EQ(*who->pos, standing->second) << "sequence " << place.second;
           }
@@ -297,13 +297,13 @@ TEST(ChapterTwoEpisodesOneToSix, TextsKeepTheirMarks) {
     bool atStart;
   };
   const std::vector<Case> cases = {
-      {"2_1", 3, "${username}", false},   {"2_4b", 8, "${username}", false},
-      {"2_1", 27, "<deeppink>", false},   {"2_6", 28, "/b\n", false},
-      {"2_6", 18, "\u266a", false},       {"2_6", 20, "\u266a", false},
-      {"2_4", 11, sound, true},           {"2_4", 21, sound, true},
-      {"2_4", 25, sound, true},           {"2_5", 27, sound, true},
-      {"2_5b", 11, sound, true},          {"2_6", 3, sound, true},
-      {"2_6", 11, sound, true},           {"2_6b", 8, sound, true},
+      {"2_1", 3, "${username}", false}, {"2_4b", 8, "${username}", false},
+      {"2_1", 27, "<deeppink>", false}, {"2_6", 28, "/b\n", false},
+      {"2_6", 18, "\u266a", false},     {"2_6", 20, "\u266a", false},
+      {"2_4", 11, sound, true},         {"2_4", 21, sound, true},
+      {"2_4", 25, sound, true},         {"2_5", 27, sound, true},
+      {"2_5b", 11, sound, true},        {"2_6", 3, sound, true},
+      {"2_6", 11, sound, true},         {"2_6b", 8, sound, true},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.story + " sequence " + std::to_string(c.seq) + ": " + c.mark);

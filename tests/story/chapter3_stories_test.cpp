@@ -50,7 +50,8 @@ std::string shape(const HostEvent& command) {
     std::vector<std::string> present;
     if (p.data->text) present.push_back(p.data->text->size() == 1 ? "text(1)" : "text");
     if (p.data->file) present.push_back("file=" + *p.data->file);
-    if (p.data->afterclose) present.push_back(*p.data->afterclose ? "afterclose=true" : "afterclose=false");
+    if (p.data->afterclose)
+      present.push_back(*p.data->afterclose ? "afterclose=true" : "afterclose=false");
     keys("data", present);
   }
   if (p.character) {
@@ -75,7 +76,8 @@ std::string shape(const HostEvent& command) {
 
 TEST(Chapter3Stories, EpisodeSixHasNoAfterBattleStory) {
   testing::RecordingLayer host(testing::contentRoot());
-  auto view = std::make_shared<testing::RecordingView>(std::vector<std::string>{"3_6b"}, &host.events);
+  auto view =
+      std::make_shared<testing::RecordingView>(std::vector<std::string>{"3_6b"}, &host.events);
   try {
     host.layer.story().enter(view);
     FAIL() << "3_6b loaded a script";
@@ -103,13 +105,16 @@ TEST(Chapter3Stories, OddKeysReachTheHostAsWritten) {
       // an unset without a position, a line without a character group, staging with afterclose
       {"3_1b", 8, 0, "CHARACTER_UNSET data{afterclose=true} character{id=2,type=5}"},
       {"3_1b", 9, 0, "PLAYSERIF data{text}"},
-      {"3_1b", 10, 0, "CHARACTER_SET data{afterclose=true} character{id=5,pos=2} animation{type=2}"},
+      {"3_1b", 10, 0,
+       "CHARACTER_SET data{afterclose=true} character{id=5,pos=2} animation{type=2}"},
       {"3_3", 6, 0, "PLAYSERIF data{text} character{id=99}"},
       {"3_3b", 9, 0, "CHARACTER_UNSET data{afterclose=true} character{id=21,pos=2}"},
       {"3_3b", 10, 0, "PLAYSERIF data{text,file=s_as_53069} character{id=99}"},
       // name sides that differ from the speaker's position
-      {"3_4", 38, 0, "PLAYSERIF data{text,afterclose=true} character{id=5,pos=2,namepos=1,emotion,name}"},
-      {"3_4b", 9, 0, "PLAYSERIF data{text,afterclose=true} character{id=-999,pos=1,namepos=2,emotion}"},
+      {"3_4", 38, 0,
+       "PLAYSERIF data{text,afterclose=true} character{id=5,pos=2,namepos=1,emotion,name}"},
+      {"3_4b", 9, 0,
+       "PLAYSERIF data{text,afterclose=true} character{id=-999,pos=1,namepos=2,emotion}"},
       {"3_4b", 6, 0, "CHARACTER_UNSET data{afterclose=true} character{id=1,type=6,pos=2}"},
       {"3_4b", 7, 0, "CHARACTER_SET data{afterclose=false} character{id=5,pos=2}"},
       {"3_4b", 11, 0, "CHARACTER_SET data{afterclose=false} character{id=1,type=6,pos=2}"},
@@ -118,7 +123,8 @@ TEST(Chapter3Stories, OddKeysReachTheHostAsWritten) {
       {"3_5", 15, 0,
        "PLAYSERIF data{text,afterclose=false} character{id=-999,pos=5,namepos=1,emotion,balloon}"},
       {"3_5", 17, 0, "CHARACTER_UNSET character{id=-999,pos=5}"},
-      {"3_5", 54, 0, "PLAYSERIF data{text(1),afterclose=false} character{id=22,pos=2,namepos=2,name}"},
+      {"3_5", 54, 0,
+       "PLAYSERIF data{text(1),afterclose=false} character{id=22,pos=2,namepos=2,name}"},
       // 25 changes its look in place, without a fade
       {"3_6", 28, 0, "CHARACTER_SET character{id=25,type=2,pos=2}"},
       {"3_6", 35, 0, "CHARACTER_SET character{id=25,type=1,pos=2}"},
@@ -161,15 +167,18 @@ Stage stageAtEnd(const PlayedStory& story) {
         auto held = stage.at.find(*c->pos);
         auto standing = stage.positionOf(*c->id);
         EXPECT_TRUE(held == stage.at.end() || held->second.id == *c->id)
-            << "sequence " << n + 1 << " sets " << *c->id << " where " << held->second.id << " stands";
+            << "sequence " << n + 1 << " sets " << *c->id << " where " << held->second.id
+            << " stands";
         if (standing) stage.at.erase(*standing);
         stage.at[*c->pos] = Standing{*c->id, c->type};
       } else if (name == "CHARACTER_UNSET") {
         auto standing = stage.positionOf(*c->id);
-        EXPECT_TRUE(standing) << "sequence " << n + 1 << " takes off " << *c->id << ", who is not on stage";
+        EXPECT_TRUE(standing) << "sequence " << n + 1 << " takes off " << *c->id
+                              << ", who is not on stage";
         if (standing) stage.at.erase(*standing);
       } else if (name == "PLAYSERIF" && c && c->id && *c->id != 99) {
-        EXPECT_TRUE(stage.positionOf(*c->id)) << "sequence " << n + 1 << ": " << *c->id << " speaks off stage";
+        EXPECT_TRUE(stage.positionOf(*c->id))
+            << "sequence " << n + 1 << ": " << *c->id << " speaks off stage";
       }
     }
   }
@@ -220,7 +229,8 @@ TEST(Chapter3Stories, AfterBattleStoriesTakeUpTheStageTheirStoriesLeft) {
     }
     for (const char* name : {"VIEWSETMAINTITLE", "VIEWSETTITLE"}) {
       ASSERT_TRUE(firstCommand(before, name) && firstCommand(after, name)) << name;
-      EXPECT_EQ(*firstCommand(after, name)->param.data->text, *firstCommand(before, name)->param.data->text)
+      EXPECT_EQ(*firstCommand(after, name)->param.data->text,
+                *firstCommand(before, name)->param.data->text)
           << name;
     }
     // The opponent, who stands at 2 when the battle begins, is set at 2 again, in the same look.

@@ -21,8 +21,8 @@ namespace {
 using testing::commandId;
 using testing::HostEvent;
 
-const std::vector<std::string> kStories = {"5_1", "5_1b", "5_2", "5_2b", "5_3", "5_3b", "5_4",
-                                           "5_4b", "5_5", "5_5b", "5_6b", "5_7", "5_7b"};
+const std::vector<std::string> kStories = {"5_1",  "5_1b", "5_2",  "5_2b", "5_3", "5_3b", "5_4",
+                                           "5_4b", "5_5",  "5_5b", "5_6b", "5_7", "5_7b"};
 
 // One command as the host received it, with its story and sequence number.
 struct Sent {
@@ -85,9 +85,9 @@ TEST(Chapter5Episodes1To7, TitlesRivalsAndThemesAgreeWithTheChapterMap) {
     std::int64_t plateOf;       // the rival's character id where the rival speaks; 0 if not
   };
   const std::vector<Case> cases = {
-      {2057, "5_1", "5_1b", true, 4},  {2058, "5_2", "5_2b", false, 33},
-      {2059, "5_3", "5_3b", true, 2},  {2060, "5_4", "5_4b", true, 3},
-      {2061, "5_5", "5_5b", true, 0},  {2062, "", "5_6b", true, 1},
+      {2057, "5_1", "5_1b", true, 4}, {2058, "5_2", "5_2b", false, 33},
+      {2059, "5_3", "5_3b", true, 2}, {2060, "5_4", "5_4b", true, 3},
+      {2061, "5_5", "5_5b", true, 0}, {2062, "", "5_6b", true, 1},
       {2063, "5_7", "5_7b", true, 0},
   };
   testing::MapHost host(testing::contentRoot());
@@ -143,8 +143,8 @@ TEST(Chapter5Episodes1To7, SoundLinesOpenWithTheirMarks) {
     std::int64_t seq;
     std::string mark;
   };
-  const std::vector<Case> cases = {{"5_1", 10, bars},  {"5_1", 13, bars}, {"5_1b", 7, dashes},
-                                   {"5_2", 6, bars},   {"5_4", 8, bars},  {"5_4", 20, bars}};
+  const std::vector<Case> cases = {{"5_1", 10, bars}, {"5_1", 13, bars}, {"5_1b", 7, dashes},
+                                   {"5_2", 6, bars},  {"5_4", 8, bars},  {"5_4", 20, bars}};
   std::map<std::pair<std::string, std::int64_t>, std::string> expected;
   for (const auto& c : cases) expected[{c.story, c.seq}] = c.mark;
   for (const auto& story : kStories) {
@@ -251,10 +251,10 @@ TEST(Chapter5Episodes1To7, SpeakersTurnFromPlaceholderToTheirOwnPlate) {
 // line of a standing speaker carries its position, and each story ends with the cast it names.
 TEST(Chapter5Episodes1To7, LinesComeFromWhereTheirSpeakersStand) {
   const std::map<std::string, std::map<std::int64_t, std::int64_t>> closing = {
-      {"5_1", {{-999, 1}, {4, 2}}},  {"5_1b", {{-999, 1}}},       {"5_2", {{-999, 1}, {33, 2}}},
-      {"5_2b", {{-999, 1}, {5, 2}}}, {"5_3", {{-999, 1}, {2, 2}}}, {"5_3b", {{-999, 1}, {2, 2}}},
-      {"5_4", {{-999, 1}, {3, 2}}},  {"5_4b", {{-999, 1}}},       {"5_5", {{-999, 1}, {34, 2}}},
-      {"5_5b", {{35, 1}, {34, 2}}},  {"5_6b", {{-999, 1}, {1, 2}}}, {"5_7", {{-999, 1}, {36, 2}}},
+      {"5_1", {{-999, 1}, {4, 2}}},   {"5_1b", {{-999, 1}}},         {"5_2", {{-999, 1}, {33, 2}}},
+      {"5_2b", {{-999, 1}, {5, 2}}},  {"5_3", {{-999, 1}, {2, 2}}},  {"5_3b", {{-999, 1}, {2, 2}}},
+      {"5_4", {{-999, 1}, {3, 2}}},   {"5_4b", {{-999, 1}}},         {"5_5", {{-999, 1}, {34, 2}}},
+      {"5_5b", {{35, 1}, {34, 2}}},   {"5_6b", {{-999, 1}, {1, 2}}}, {"5_7", {{-999, 1}, {36, 2}}},
       {"5_7b", {{-999, 1}, {36, 2}}},
   };
   for (const auto& story : kStories) {

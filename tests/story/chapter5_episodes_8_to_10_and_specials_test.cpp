@@ -88,8 +88,8 @@ TEST(Chapter5Episodes8To10AndSpecials, TitlesRivalsAndThemesAgreeWithTheChapterM
     std::int64_t rival;         // the rival's character id where it speaks; 0 where it does not
   };
   const std::vector<Case> cases = {
-      {2064, "5_8", "5_8b", 8},     {2065, "5_9", "5_9b", 0},      {2066, "5_10", "5_10b", 2},
-      {2067, "5_1sp", "5_1bsp", 1}, {2068, "", "5_2bsp", 2},       {2069, "5_3sp", "5_3bsp", 1},
+      {2064, "5_8", "5_8b", 8},     {2065, "5_9", "5_9b", 0}, {2066, "5_10", "5_10b", 2},
+      {2067, "5_1sp", "5_1bsp", 1}, {2068, "", "5_2bsp", 2},  {2069, "5_3sp", "5_3bsp", 1},
   };
   testing::MapHost host(testing::contentRoot());
   for (const auto& c : cases) {
@@ -162,8 +162,8 @@ TEST(Chapter5Episodes8To10AndSpecials, OnlyValerieAndNoaAreVoicedAndTheirSerials
 TEST(Chapter5Episodes8To10AndSpecials, SoundLinesMarksAndNamesStandWhereWritten) {
   const std::string bar = "\u2015";
   const Where sound = {{"5_8b", 11}, {"5_10b", 18}, {"5_1sp", 21}};
-  const Where username = {{"5_8", 9}, {"5_8b", 9}, {"5_8b", 18}, {"5_9", 7}, {"5_9", 21},
-                          {"5_1sp", 26}};
+  const Where username = {{"5_8", 9}, {"5_8b", 9}, {"5_8b", 18},
+                          {"5_9", 7}, {"5_9", 21}, {"5_1sp", 26}};
   const Where slashM = {{"5_9", 5}};
   Where opensWithBars, named, marked;
   for (const auto& story : allStories()) {
@@ -333,10 +333,10 @@ TEST(Chapter5Episodes8To10AndSpecials, OpeningSequencesSetTheSceneInTheirOwnOrde
     bool typeZero;
   };
   const std::vector<Case> cases = {
-      {"5_8", &fadeFirst, true},     {"5_8b", &fadeFirst, true},   {"5_9", &musicFirst, true},
-      {"5_9b", &musicFirst, false},  {"5_10", &musicFirst, true},  {"5_10b", &musicFirst, true},
-      {"5_1sp", &fadeFirst, false},  {"5_1bsp", &musicLast, false}, {"5_2bsp", &musicLast, false},
-      {"5_3sp", &musicLast, false},  {"5_3bsp", &musicLast, false},
+      {"5_8", &fadeFirst, true},    {"5_8b", &fadeFirst, true},    {"5_9", &musicFirst, true},
+      {"5_9b", &musicFirst, false}, {"5_10", &musicFirst, true},   {"5_10b", &musicFirst, true},
+      {"5_1sp", &fadeFirst, false}, {"5_1bsp", &musicLast, false}, {"5_2bsp", &musicLast, false},
+      {"5_3sp", &musicLast, false}, {"5_3bsp", &musicLast, false},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.story);

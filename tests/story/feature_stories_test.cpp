@@ -19,8 +19,8 @@ namespace {
 
 using testing::commandId;
 using testing::HostEvent;
-using testing::PlayedStory;
 using testing::playedShipped;
+using testing::PlayedStory;
 
 const char* const kTutorialFile = "rvt/puzzlebox/vUI_puzzlebox_tutorial.rvt";
 const char* const kEffectFile = "rvt/puzzlebox/vUI_puzzlebox_eff_open.rvt";
