@@ -142,6 +142,14 @@ const std::vector<StoryFigures> kStories = {
     // (end of chapter 2)
 
     // Chapter 3
+    {"3_7", "seq1.0", 42, 1, 42,
+     "PLAYSERIF 33, CHARACTER_SET 5, CHARACTER_UNSET 3, VIEWANIMATION 2, VIEWSETBG 1, "
+     "SOUND_BGM 1, VIEWSETMAINTITLE 1, VIEWSETTITLE 1",
+     "-999 18, 26 9, 5 4, 99 2", "", "11 19 3 0", 47},
+    {"3_7b", "seq1.0", 18, 1, 18,
+     "PLAYSERIF 13, VIEWANIMATION 4, CHARACTER_SET 2, VIEWSETBG 1, SOUND_BGM 1, "
+     "VIEWSETMAINTITLE 1, VIEWSETTITLE 1",
+     "26 7, -999 6", "", "5 7 1 0", 47},
     // (end of chapter 3)
 
     // Chapter 4
