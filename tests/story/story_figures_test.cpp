@@ -150,6 +150,14 @@ const std::vector<StoryFigures> kStories = {
      "PLAYSERIF 13, VIEWANIMATION 4, CHARACTER_SET 2, VIEWSETBG 1, SOUND_BGM 1, "
      "VIEWSETMAINTITLE 1, VIEWSETTITLE 1",
      "26 7, -999 6", "", "5 7 1 0", 47},
+    {"3_8", "seq1.0", 27, 1, 27,
+     "PLAYSERIF 22, CHARACTER_SET 3, VIEWANIMATION 2, CHARACTER_UNSET 1, VIEWSETBG 1, "
+     "SOUND_BGM 1, VIEWSETMAINTITLE 1, VIEWSETTITLE 1",
+     "27 13, -999 6, 5 3", "", "5 14 3 0", 47},
+    {"3_8b", "seq1.0", 11, 1, 11,
+     "PLAYSERIF 8, CHARACTER_SET 2, VIEWANIMATION 2, VIEWSETBG 1, SOUND_BGM 1, "
+     "VIEWSETMAINTITLE 1, VIEWSETTITLE 1",
+     "27 6, -999 1, - 1", "", "3 5 0 0", 47},
     // (end of chapter 3)
 
     // Chapter 4
