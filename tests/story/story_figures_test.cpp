@@ -158,6 +158,14 @@ const std::vector<StoryFigures> kStories = {
      "PLAYSERIF 8, CHARACTER_SET 2, VIEWANIMATION 2, VIEWSETBG 1, SOUND_BGM 1, "
      "VIEWSETMAINTITLE 1, VIEWSETTITLE 1",
      "27 6, -999 1, - 1", "", "3 5 0 0", 47},
+    {"3_9", "seq1.0", 62, 1, 62,
+     "PLAYSERIF 45, CHARACTER_SET 9, CHARACTER_UNSET 7, VIEWANIMATION 2, VIEWSETBG 1, "
+     "SOUND_BGM 1, VIEWSETMAINTITLE 1, VIEWSETTITLE 1",
+     "-999 20, 28 14, 99 7, 5 4", "", "12 29 4 0", 47},
+    {"3_9b", "seq1.0", 9, 1, 9,
+     "PLAYSERIF 6, CHARACTER_SET 2, VIEWANIMATION 2, VIEWSETBG 1, SOUND_BGM 1, "
+     "VIEWSETMAINTITLE 1, VIEWSETTITLE 1",
+     "28 3, -999 3", "", "1 5 0 0", 47},
     // (end of chapter 3)
 
     // Chapter 4
