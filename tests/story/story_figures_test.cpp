@@ -166,6 +166,14 @@ const std::vector<StoryFigures> kStories = {
      "PLAYSERIF 6, CHARACTER_SET 2, VIEWANIMATION 2, VIEWSETBG 1, SOUND_BGM 1, "
      "VIEWSETMAINTITLE 1, VIEWSETTITLE 1",
      "28 3, -999 3", "", "1 5 0 0", 47},
+    {"3_10", "seq1.0", 29, 1, 29,
+     "PLAYSERIF 21, CHARACTER_SET 4, VIEWANIMATION 4, CHARACTER_UNSET 2, VIEWSETBG 2, "
+     "SOUND_BGM 1, VIEWSETMAINTITLE 1, VIEWSETTITLE 1",
+     "-999 11, 3 7, 6 3", "", "4 17 0 0", 47},
+    {"3_10b", "seq1.0", 19, 1, 19,
+     "PLAYSERIF 13, CHARACTER_SET 4, CHARACTER_UNSET 2, VIEWANIMATION 2, VIEWSETBG 1, "
+     "SOUND_BGM 1, VIEWSETMAINTITLE 1, VIEWSETTITLE 1",
+     "3 7, -999 5, 6 1", "", "5 6 2 0", 47},
     // (end of chapter 3)
 
     // Chapter 4
