@@ -246,6 +246,15 @@ struct ChapterTotals {
 
 const std::vector<ChapterTotals> kChapters = {
     // Chapter totals, one row per completed chapter.
+    {"3",
+     {"3_1", "3_1b", "3_2", "3_2b", "3_3", "3_3b", "3_4", "3_4b", "3_5", "3_5b", "3_6", "3_7",
+      "3_7b", "3_8", "3_8b", "3_9", "3_9b", "3_10", "3_10b", "3_1sp", "3_1bsp", "3_2sp",
+      "3_2bsp", "3_3sp", "3_3bsp"},
+     738,
+     "PLAYSERIF 520, CHARACTER_SET 124, CHARACTER_UNSET 72, VIEWANIMATION 58, VIEWSETBG 27, "
+     "SOUND_BGM 27, VIEWSETMAINTITLE 25, VIEWSETTITLE 25",
+     "-999 219, 1 33, 2 43, 3 14, 4 53, 5 34, 6 4, 21 19, 22 12, 23 3, 24 1, 25 16, 26 16, "
+     "27 19, 28 17, 99 15, - 2"},
 };
 
 std::map<std::string, int> parseCounts(std::string_view text) {
