@@ -89,7 +89,6 @@ const std::vector<StoryGroup>& storiesWithoutScript() {
 // list when its stories land.
 const std::vector<StoryGroup>& pendingStories() {
   static const std::vector<StoryGroup> groups{
-      {"chapter 3", 103, without(chapterStories(3), kMissingEpisodes)},
       {"chapter 4", 104, chapterStories(4)},
   };
   return groups;
