@@ -145,6 +145,40 @@ const std::vector<StoryFigures> kStories = {
     // (end of chapter 3)
 
     // Chapter 4
+    // Episodes 6 to 9 and the special episodes. Every text line is at most 44 characters wide and
+    // a text holds at most three, so no text is longer than 134 characters.
+    {"4_6", "seq1.0", 39, 1, 39,
+     "PLAYSERIF 34, CHARACTER_SET 3, CHARACTER_UNSET 1, VIEWANIMATION 2, VIEWSETBG 1, SOUND_BGM 1, "
+     "VIEWSETMAINTITLE 1, VIEWSETTITLE 1",
+     "-999 15, 5 5, 99 4, 31 10", "", "7 20 7 0", 134},
+    {"4_6b", "seq1.0", 10, 1, 10,
+     "PLAYSERIF 7, CHARACTER_SET 2, VIEWANIMATION 2, VIEWSETBG 1, SOUND_BGM 1, VIEWSETMAINTITLE 1, "
+     "VIEWSETTITLE 1",
+     "31 5, -999 2", "", "0 5 2 0", 134},
+    {"4_7", "seq1.0", 67, 1, 67,
+     "PLAYSERIF 43, CHARACTER_SET 13, CHARACTER_UNSET 9, VIEWANIMATION 4, VIEWSETBG 2, SOUND_BGM 1, "
+     "VIEWSETMAINTITLE 1, VIEWSETTITLE 1",
+     "-999 19, 5 11, 32 13", "", "10 25 8 0", 134},
+    {"4_7b", "seq1.0", 20, 1, 20,
+     "PLAYSERIF 11, CHARACTER_SET 5, CHARACTER_UNSET 4, VIEWANIMATION 2, VIEWSETBG 1, SOUND_BGM 1, "
+     "VIEWSETMAINTITLE 1, VIEWSETTITLE 1",
+     "32 5, 5 3, -999 2, 99 1", "", "1 3 7 0", 134},
+    {"4_8", "seq1.0", 45, 1, 45,
+     "PLAYSERIF 36, CHARACTER_SET 5, CHARACTER_UNSET 3, VIEWANIMATION 2, VIEWSETBG 1, SOUND_BGM 1, "
+     "VIEWSETMAINTITLE 1, VIEWSETTITLE 1",
+     "-999 18, 3 11, 5 6, 99 1", "", "18 9 9 0", 134},
+    {"4_8b", "seq1.0", 17, 1, 17,
+     "PLAYSERIF 11, CHARACTER_SET 3, CHARACTER_UNSET 1, VIEWANIMATION 2, DELAY 1, VIEWSETBG 1, "
+     "SOUND_BGM 1, VIEWSETMAINTITLE 1, VIEWSETTITLE 1",
+     "3 5, -999 5, 5 1", "", "6 4 1 0", 134},
+    {"4_9", "seq1.0", 54, 1, 54,
+     "PLAYSERIF 41, CHARACTER_SET 7, CHARACTER_UNSET 5, VIEWANIMATION 2, VIEWSETBG 1, SOUND_BGM 1, "
+     "VIEWSETMAINTITLE 1, VIEWSETTITLE 1",
+     "-999 16, 2 18, 5 6, - 1", "", "17 15 9 0", 134},
+    {"4_9b", "seq1.0", 9, 1, 9,
+     "PLAYSERIF 6, CHARACTER_SET 2, VIEWANIMATION 2, VIEWSETBG 1, SOUND_BGM 1, VIEWSETMAINTITLE 1, "
+     "VIEWSETTITLE 1",
+     "2 4, -999 2", "", "3 2 1 0", 134},
     // (end of chapter 4)
 
     // Chapter 5
