@@ -248,6 +248,19 @@ struct ChapterTotals {
 
 const std::vector<ChapterTotals> kChapters = {
     // Chapter totals, one row per completed chapter.
+    // Chapter 4: the totals of its eighteen stories in the common form (main episodes 1 to 5 and
+    // 10, the special episodes), then those of episodes 6 to 9, story by story added up.
+    {"4",
+     {"4_1", "4_1b", "4_2", "4_2b", "4_3", "4_3b", "4_4", "4_4b", "4_5", "4_5b", "4_6", "4_6b",
+      "4_7", "4_7b", "4_8", "4_8b", "4_9", "4_9b", "4_10", "4_10b", "4_1sp", "4_1bsp", "4_2sp",
+      "4_2bsp", "4_3sp", "4_3bsp"},
+     590 + 261,
+     "PLAYSERIF 390, CHARACTER_SET 106, CHARACTER_UNSET 70, VIEWANIMATION 53, VIEWSETBG 27, "
+     "VIEWSETMAINTITLE 18, VIEWSETTITLE 18, SOUND_BGM 18, DELAY 1, "
+     "PLAYSERIF 189, CHARACTER_SET 40, CHARACTER_UNSET 23, VIEWANIMATION 18, VIEWSETBG 9, "
+     "VIEWSETMAINTITLE 8, VIEWSETTITLE 8, SOUND_BGM 8, DELAY 1",
+     "-999 162, 1 50, 2 46, 3 13, 4 31, 5 21, 7 8, 29 15, 30 22, 99 21, - 1, "
+     "-999 79, 2 22, 3 16, 5 32, 31 15, 32 18, 99 6, - 1"},
 };
 
 std::map<std::string, int> parseCounts(std::string_view text) {
