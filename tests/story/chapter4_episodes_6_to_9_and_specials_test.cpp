@@ -22,10 +22,11 @@ using testing::commandId;
 using testing::HostEvent;
 using testing::PlayedStory;
 
-const std::vector<std::string> kStories = {"4_6",   "4_6b",   "4_7",   "4_7b",   "4_8",  "4_8b",
-                                           "4_9",   "4_9b",   "4_1sp", "4_1bsp", "4_2sp",
-                                           "4_2bsp", "4_3sp", "4_3bsp"};
-const std::vector<std::string> kSpecials = {"4_1sp", "4_1bsp", "4_2sp", "4_2bsp", "4_3sp", "4_3bsp"};
+const std::vector<std::string> kStories = {"4_6",   "4_6b",   "4_7",   "4_7b",  "4_8",
+                                           "4_8b",  "4_9",    "4_9b",  "4_1sp", "4_1bsp",
+                                           "4_2sp", "4_2bsp", "4_3sp", "4_3bsp"};
+const std::vector<std::string> kSpecials = {"4_1sp",  "4_1bsp", "4_2sp",
+                                            "4_2bsp", "4_3sp",  "4_3bsp"};
 
 std::string nameOf(std::int64_t id) {
   for (const char* name :
@@ -74,7 +75,8 @@ std::string keys(const HostEvent& command) {
     if (c.pos) item(out, first, "pos=" + std::to_string(*c.pos));
     if (c.name) item(out, first, "name=" + *c.name);
     if (c.namepos) item(out, first, "namepos=" + std::to_string(*c.namepos));
-    if (c.emotion) item(out, first, isLine(command) ? "emotion" : "emotion=" + std::to_string(*c.emotion));
+    if (c.emotion)
+      item(out, first, isLine(command) ? "emotion" : "emotion=" + std::to_string(*c.emotion));
     if (c.balloon) item(out, first, "balloon");
     out << '}';
   }
@@ -207,11 +209,11 @@ TEST(Chapter4Episodes6To9AndSpecials, EachAfterBattleStoryTakesUpWhereItsBattleL
 // story ends with the stage its episode gives.
 TEST(Chapter4Episodes6To9AndSpecials, TheStageHoldsOneCharacterAPositionAndEndsAsGiven) {
   const std::map<std::string, std::string> endings = {
-      {"4_6", "-999@1 31@2"},  {"4_6b", "-999@1 31@2"},   {"4_7", "-999@1 32@2"},
-      {"4_7b", "5@1"},         {"4_8", "-999@1 3@2"},     {"4_8b", "-999@1 5@2"},
-      {"4_9", "-999@1 2@2"},   {"4_9b", "-999@1 2@2"},    {"4_1sp", "-999@1 1@2"},
-      {"4_1bsp", "-999@1 1@2"}, {"4_2sp", "-999@1 2@2"},  {"4_2bsp", "-999@1 2@2"},
-      {"4_3sp", "-999@1 3@2"}, {"4_3bsp", "-999@1 3@2"}};
+      {"4_6", "-999@1 31@2"},   {"4_6b", "-999@1 31@2"}, {"4_7", "-999@1 32@2"},
+      {"4_7b", "5@1"},          {"4_8", "-999@1 3@2"},   {"4_8b", "-999@1 5@2"},
+      {"4_9", "-999@1 2@2"},    {"4_9b", "-999@1 2@2"},  {"4_1sp", "-999@1 1@2"},
+      {"4_1bsp", "-999@1 1@2"}, {"4_2sp", "-999@1 2@2"}, {"4_2bsp", "-999@1 2@2"},
+      {"4_3sp", "-999@1 3@2"},  {"4_3bsp", "-999@1 3@2"}};
   for (const auto& id : kStories) {
     SCOPED_TRACE(id);
     std::map<std::int64_t, std::int64_t> standing;  // character id -> position
@@ -294,7 +296,8 @@ TEST(Chapter4Episodes6To9AndSpecials, TheRecordsWithKeysOfTheirOwnGoOutAsWritten
       // Episode 7: a background set with its data alone between two fades, a line of the
       // avatar from the wrong side, and 32 changing look in place and by an unset by id.
       {"4_7", 5, 0, "VIEWSETBG", "data{file=bg_chp004_002_01.png}"},
-      {"4_7", 31, 0, "PLAYSERIF", "data{text,afterclose=true} character{id=-999,pos=2,namepos=2,emotion}"},
+      {"4_7", 31, 0, "PLAYSERIF",
+       "data{text,afterclose=true} character{id=-999,pos=2,namepos=2,emotion}"},
       {"4_7", 53, 0, "CHARACTER_SET", "character{id=32,type=2,pos=2}"},
       {"4_7", 65, 0, "CHARACTER_SET", "character{id=32,type=1,pos=2}"},
       {"4_7b", 10, 0, "CHARACTER_UNSET", "character{id=32,type=2}"},
@@ -317,7 +320,8 @@ TEST(Chapter4Episodes6To9AndSpecials, TheRecordsWithKeysOfTheirOwnGoOutAsWritten
       {"4_3sp", 13, 0, "VIEWANIMATION", "data{file=bg_chp004_003_01.png} animation{type=3}"},
       {"4_3sp", 47, 0, "VIEWANIMATION", "data{file=bg_chp004_005_01.png} animation{type=3}"},
       {"4_3sp", 48, 0, "VIEWANIMATION", "animation{type=2}"},
-      {"4_3sp", 70, 0, "PLAYSERIF", "data{text,afterclose=true} character{id=-999,pos=1,emotion,balloon}"},
+      {"4_3sp", 70, 0, "PLAYSERIF",
+       "data{text,afterclose=true} character{id=-999,pos=1,emotion,balloon}"},
       {"4_3sp", 78, 2, "VIEWANIMATION", "animation{type=3}"},
       {"4_3sp", 94, 0, "PLAYSERIF", "data{text} character{id=-999,pos=1,namepos=1,emotion}"},
   };
@@ -338,7 +342,8 @@ TEST(Chapter4Episodes6To9AndSpecials, TheTextsKeepTheirMarks) {
   // Sound lines open with two horizontal bars; two lines of the avatar end with them instead.
   const std::vector<std::pair<const char*, std::size_t>> sound = {
       {"4_6", 10}, {"4_6", 13}, {"4_7b", 19}, {"4_8", 12}, {"4_9", 28}, {"4_3sp", 23}};
-  for (const auto& [id, seq] : sound) EXPECT_TRUE(text(id, seq).starts_with(bars)) << id << " " << seq;
+  for (const auto& [id, seq] : sound)
+    EXPECT_TRUE(text(id, seq).starts_with(bars)) << id << " " << seq;
   for (const auto& [id, seq] : {std::pair{"4_8", 11}, std::pair{"4_8b", 11}}) {
     EXPECT_TRUE(text(id, seq).ends_with(bars)) << id << " " << seq;
     EXPECT_EQ(speakerOf(sequenceOf(id, seq).front()), -999);
@@ -348,7 +353,8 @@ TEST(Chapter4Episodes6To9AndSpecials, TheTextsKeepTheirMarks) {
   const auto& star = testing::playedShipped("4_8");
   for (std::size_t seq = 1; seq <= star.sequences.size(); ++seq)
     for (const auto& c : star.sequences[seq - 1])
-      if (isLine(c) && c.param.data->text->find("\u266A") != std::string::npos) notes.push_back(seq);
+      if (isLine(c) && c.param.data->text->find("\u266A") != std::string::npos)
+        notes.push_back(seq);
   EXPECT_EQ(notes, (std::vector<std::size_t>{19, 22}));
   EXPECT_NE(text("4_8b", 6).find("/m\n"), std::string::npos);
   EXPECT_TRUE(text("4_3bsp", 9).ends_with("\n"));
