@@ -1,7 +1,5 @@
-// Every story id that a stage names either has a story script under content/serif/ or is on one
-// of two lists: the ids the game knowingly holds no script for (the host follows them to no
-// story), and the pending ids of chapters 1 to 5, whose scripts the content does not hold (the
-// README keeps that list). A chapter whose every script is present must leave the pending list.
+// Every story id that a stage names either has a story script under content/serif/ or is on the
+// list of ids the game knowingly holds no script for (the host follows them to no story).
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -52,15 +50,6 @@ std::vector<std::string> chapterStories(int chapter) {
   return ids;
 }
 
-std::vector<std::string> without(std::vector<std::string> ids, const std::set<std::string>& gone) {
-  std::erase_if(ids, [&](const auto& id) { return gone.contains(id); });
-  return ids;
-}
-
-// The three episodes of chapters 3 and 5 that have no story (their stages name them all the
-// same): the host finds no script and plays on.
-const std::set<std::string> kMissingEpisodes{"3_6b", "5_6", "5_2sp"};
-
 // Story ids that stages name and that no story script will ever hold.
 const std::vector<StoryGroup>& storiesWithoutScript() {
   static const std::vector<StoryGroup> groups{
@@ -81,15 +70,6 @@ const std::vector<StoryGroup>& storiesWithoutScript() {
       {"event map E10", 30007, eventStories(10, 4)},
       {"event map E11", 30008, eventStories(11, 4)},
       {"event map E12", 30009, eventStories(12, 4)},
-  };
-  return groups;
-}
-
-// Story ids whose scripts are still to be written, one group per chapter; a chapter leaves the
-// list when its stories land.
-const std::vector<StoryGroup>& pendingStories() {
-  static const std::vector<StoryGroup> groups{
-      {"chapter 4", 104, chapterStories(4)},
   };
   return groups;
 }
@@ -130,8 +110,8 @@ TEST(StageStoryIds, EveryStoryAStageNamesHasAScriptOrIsListed) {
     ASSERT_TRUE(core::ContentLoader::isModuleName("serif.serifdata_" + storyId))
         << "\"" << storyId << "\" cannot name a story module";
     if (hasScript(storyId)) continue;
-    EXPECT_TRUE(groupOf(storiesWithoutScript(), storyId) || groupOf(pendingStories(), storyId))
-        << "no script serif.serifdata_" << storyId << ", and the id is on neither list";
+    EXPECT_TRUE(groupOf(storiesWithoutScript(), storyId))
+        << "no script serif.serifdata_" << storyId << ", and the id is not listed as without one";
   }
 }
 
@@ -144,31 +124,16 @@ TEST(StageStoryIds, NoStoryListedWithoutAScriptHasOne) {
   }
 }
 
-TEST(StageStoryIds, AChapterLeavesThePendingListOnceItsStoriesAreWritten) {
-  for (const auto& group : pendingStories()) {
-    std::vector<std::string> missing;
-    for (const auto& storyId : group.ids) {
-      EXPECT_EQ(groupOf(storiesWithoutScript(), storyId), nullptr)
-          << storyId << " is both pending and without a script";
-      if (!hasScript(storyId)) missing.push_back(storyId);
-    }
-    EXPECT_FALSE(missing.empty()) << "every story of " << group.what
-                                  << " has its script now: take it off the pending list";
-  }
-}
-
 TEST(StageStoryIds, EveryListedStoryIsNamedByAStageOfItsMap) {
   // Checked for the maps present; a listed id that its map does not name is a stale entry or a
   // wrong story id in the map.
-  for (const auto* groups : {&storiesWithoutScript(), &pendingStories()}) {
-    for (const auto& group : *groups) {
-      auto named = namedStories(group.chapterId);
-      if (named.empty()) continue;  // the content holds no such map
-      for (const auto& storyId : group.ids) {
-        EXPECT_TRUE(named.contains(storyId))
-            << storyId << " (" << group.what << ") is named by no stage of map.mapdata_"
-            << group.chapterId;
-      }
+  for (const auto& group : storiesWithoutScript()) {
+    auto named = namedStories(group.chapterId);
+    if (named.empty()) continue;  // the content holds no such map
+    for (const auto& storyId : group.ids) {
+      EXPECT_TRUE(named.contains(storyId))
+          << storyId << " (" << group.what << ") is named by no stage of map.mapdata_"
+          << group.chapterId;
     }
   }
 }

@@ -409,6 +409,64 @@ const std::vector<StoryFigures> kStories = {
      "PLAYSERIF 8, CHARACTER_SET 2, CHARACTER_UNSET 1, VIEWANIMATION 2, VIEWSETBG 1, "
      "SOUND_BGM 1, VIEWSETMAINTITLE 1, VIEWSETTITLE 1",
      "-999 6, 4 2", "", "2 5 1 0", 134},
+    // Episodes 6 to 9 and the special episodes. Every text line is at most 44 characters wide and
+    // a text holds at most three, so no text is longer than 134 characters.
+    {"4_6", "seq1.0", 39, 1, 39,
+     "PLAYSERIF 34, CHARACTER_SET 3, CHARACTER_UNSET 1, VIEWANIMATION 2, VIEWSETBG 1, SOUND_BGM 1, "
+     "VIEWSETMAINTITLE 1, VIEWSETTITLE 1",
+     "-999 15, 5 5, 99 4, 31 10", "", "7 20 7 0", 134},
+    {"4_6b", "seq1.0", 10, 1, 10,
+     "PLAYSERIF 7, CHARACTER_SET 2, VIEWANIMATION 2, VIEWSETBG 1, SOUND_BGM 1, VIEWSETMAINTITLE 1, "
+     "VIEWSETTITLE 1",
+     "31 5, -999 2", "", "0 5 2 0", 134},
+    {"4_7", "seq1.0", 67, 1, 67,
+     "PLAYSERIF 43, CHARACTER_SET 13, CHARACTER_UNSET 9, VIEWANIMATION 4, VIEWSETBG 2, "
+     "SOUND_BGM 1, VIEWSETMAINTITLE 1, VIEWSETTITLE 1",
+     "-999 19, 5 11, 32 13", "", "10 25 8 0", 134},
+    {"4_7b", "seq1.0", 20, 1, 20,
+     "PLAYSERIF 11, CHARACTER_SET 5, CHARACTER_UNSET 4, VIEWANIMATION 2, VIEWSETBG 1, SOUND_BGM 1, "
+     "VIEWSETMAINTITLE 1, VIEWSETTITLE 1",
+     "32 5, 5 3, -999 2, 99 1", "", "1 3 7 0", 134},
+    {"4_8", "seq1.0", 45, 1, 45,
+     "PLAYSERIF 36, CHARACTER_SET 5, CHARACTER_UNSET 3, VIEWANIMATION 2, VIEWSETBG 1, SOUND_BGM 1, "
+     "VIEWSETMAINTITLE 1, VIEWSETTITLE 1",
+     "-999 18, 3 11, 5 6, 99 1", "", "18 9 9 0", 134},
+    {"4_8b", "seq1.0", 17, 1, 17,
+     "PLAYSERIF 11, CHARACTER_SET 3, CHARACTER_UNSET 1, VIEWANIMATION 2, DELAY 1, VIEWSETBG 1, "
+     "SOUND_BGM 1, VIEWSETMAINTITLE 1, VIEWSETTITLE 1",
+     "3 5, -999 5, 5 1", "", "6 4 1 0", 134},
+    {"4_9", "seq1.0", 54, 1, 54,
+     "PLAYSERIF 41, CHARACTER_SET 7, CHARACTER_UNSET 5, VIEWANIMATION 2, VIEWSETBG 1, SOUND_BGM 1, "
+     "VIEWSETMAINTITLE 1, VIEWSETTITLE 1",
+     "-999 16, 2 18, 5 6, - 1", "", "17 15 9 0", 134},
+    {"4_9b", "seq1.0", 9, 1, 9,
+     "PLAYSERIF 6, CHARACTER_SET 2, VIEWANIMATION 2, VIEWSETBG 1, SOUND_BGM 1, VIEWSETMAINTITLE 1, "
+     "VIEWSETTITLE 1",
+     "2 4, -999 2", "", "3 2 1 0", 134},
+    {"4_1sp", "seq1.0", 49, 1, 49,
+     "PLAYSERIF 30, CHARACTER_SET 10, CHARACTER_UNSET 8, VIEWANIMATION 4, VIEWSETBG 2, "
+     "SOUND_BGM 1, VIEWSETMAINTITLE 1, VIEWSETTITLE 1",
+     "-999 12, 2 10, 1 8", "1_82-1_89, 2_130-2_139", "15 4 11 0", 134},
+    {"4_1bsp", "seq1.0", 27, 1, 27,
+     "PLAYSERIF 18, CHARACTER_SET 5, CHARACTER_UNSET 3, VIEWANIMATION 2, VIEWSETBG 1, SOUND_BGM 1, "
+     "VIEWSETMAINTITLE 1, VIEWSETTITLE 1",
+     "1 8, 2 6, -999 4", "1_90-1_96, 2_140-2_145", "10 4 4 0", 134},
+    {"4_2sp", "seq1.0", 41, 1, 41,
+     "PLAYSERIF 25, CHARACTER_SET 8, CHARACTER_UNSET 6, VIEWANIMATION 4, VIEWSETBG 2, SOUND_BGM 1, "
+     "VIEWSETMAINTITLE 1, VIEWSETTITLE 1",
+     "-999 13, 2 8, 1 4", "1_97-1_99, 2_146-2_153", "12 4 9 0", 134},
+    {"4_2bsp", "seq1.0", 9, 1, 9,
+     "PLAYSERIF 5, CHARACTER_SET 3, VIEWANIMATION 2, VIEWSETBG 1, SOUND_BGM 1, VIEWSETMAINTITLE 1, "
+     "VIEWSETTITLE 1",
+     "2 3, -999 2", "2_154-2_156", "1 2 2 0", 134},
+    {"4_3sp", "seq1.0", 106, 1, 106,
+     "PLAYSERIF 62, CHARACTER_SET 22, CHARACTER_UNSET 20, VIEWANIMATION 8, VIEWSETBG 3, "
+     "SOUND_BGM 1, VIEWSETMAINTITLE 1, VIEWSETTITLE 1",
+     "-999 23, 2 13, 99 10, 1 8, 3 8", "1_100-1_107, 2_157-2_169, 3_56-3_63", "24 20 18 0", 134},
+    {"4_3bsp", "seq1.0", 30, 1, 30,
+     "PLAYSERIF 13, CHARACTER_SET 10, CHARACTER_UNSET 8, VIEWANIMATION 2, VIEWSETBG 1, "
+     "SOUND_BGM 1, VIEWSETMAINTITLE 1, VIEWSETTITLE 1",
+     "3 5, -999 4, 2 3, 1 1", "1_108, 2_170-2_172, 3_64-3_68", "4 8 1 0", 134},
     // (end of chapter 4)
 
     // Chapter 5
@@ -576,6 +634,19 @@ const std::vector<ChapterTotals> kChapters = {
      "SOUND_BGM 27, VIEWSETMAINTITLE 25, VIEWSETTITLE 25",
      "-999 219, 1 33, 2 43, 3 14, 4 53, 5 34, 6 4, 21 19, 22 12, 23 3, 24 1, 25 16, 26 16, "
      "27 19, 28 17, 99 15, - 2"},
+    // Chapter 4: the totals of its eighteen stories in the common form (main episodes 1 to 5 and
+    // 10, the special episodes), then those of episodes 6 to 9, story by story added up.
+    {"4",
+     {"4_1",  "4_1b",  "4_2",   "4_2b",   "4_3",   "4_3b",   "4_4",   "4_4b",  "4_5",
+      "4_5b", "4_6",   "4_6b",  "4_7",    "4_7b",  "4_8",    "4_8b",  "4_9",   "4_9b",
+      "4_10", "4_10b", "4_1sp", "4_1bsp", "4_2sp", "4_2bsp", "4_3sp", "4_3bsp"},
+     590 + 261,
+     "PLAYSERIF 390, CHARACTER_SET 106, CHARACTER_UNSET 70, VIEWANIMATION 53, VIEWSETBG 27, "
+     "VIEWSETMAINTITLE 18, VIEWSETTITLE 18, SOUND_BGM 18, DELAY 1, "
+     "PLAYSERIF 189, CHARACTER_SET 40, CHARACTER_UNSET 23, VIEWANIMATION 18, VIEWSETBG 9, "
+     "VIEWSETMAINTITLE 8, VIEWSETTITLE 8, SOUND_BGM 8, DELAY 1",
+     "-999 162, 1 50, 2 46, 3 13, 4 31, 5 21, 7 8, 29 15, 30 22, 99 21, - 1, "
+     "-999 79, 2 22, 3 16, 5 32, 31 15, 32 18, 99 6, - 1"},
 };
 
 std::map<std::string, int> parseCounts(std::string_view text) {
