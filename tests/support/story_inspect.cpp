@@ -1,6 +1,7 @@
 #include "support/story_inspect.hpp"
 
 #include <sstream>
+#include <stdexcept>
 #include <tuple>
 #include <type_traits>
 
@@ -69,6 +70,11 @@ std::vector<Sent> linesOf(const std::vector<std::string>& stories) {
     out.insert(out.end(), more.begin(), more.end());
   }
   return out;
+}
+
+const std::vector<HostEvent>& sequenceOf(const std::string& story, std::int64_t seq) {
+  if (seq < 1) throw std::out_of_range(story + " has no sequence " + std::to_string(seq));
+  return playedShipped(story).sequences.at(static_cast<std::size_t>(seq - 1));
 }
 
 const HostEvent* firstOf(const std::vector<HostEvent>& sequence, const std::string& name) {

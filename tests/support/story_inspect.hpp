@@ -55,6 +55,9 @@ std::vector<Sent> commandsOf(const std::string& story, const std::string& name);
 std::vector<Sent> linesOf(const std::string& story);
 std::vector<Sent> linesOf(const std::vector<std::string>& stories);
 
+// Sequence `seq` (from 1) of a shipped story; throws std::out_of_range where there is none.
+const std::vector<HostEvent>& sequenceOf(const std::string& story, std::int64_t seq);
+
 // The first command of that name in a sequence, or nullptr.
 const HostEvent* firstOf(const std::vector<HostEvent>& sequence, const std::string& name);
 // The last data.file or data.text that the story sends with a command of that name, or "".
