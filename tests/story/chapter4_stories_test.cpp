@@ -1,8 +1,8 @@
 // Chapter 4's stories of main episodes 1 to 5 and 10, played through the story player: what
-// their figures row cannot show. The openings and the titles, the battles' opponents, the width
-// of a text line, and the few commands that carry keys of their own (a line of the off-stage
-// speaker with a look and a plate, staging commands with an afterclose, a line with no character
-// group, the one pause).
+// their figures row cannot show. The openings and the titles, the battles' opponents, and the
+// few commands that carry keys of their own (a line of the off-stage speaker with a look and a
+// plate, staging commands with an afterclose, a line with no character group, the one pause).
+// The width of a text line and the stage are rows of story_staging_test.cpp.
 #include <gtest/gtest.h>
 
 #include <optional>
@@ -126,18 +126,6 @@ TEST(Chapter4Stories, EachBattleIsCalledByItsOpponentAndTheStageSetAgainAfterIt)
     EXPECT_EQ(last.character->type, pair.look);
     for (const auto& command : testing::sequenceOf(pair.after, 2))
       EXPECT_EQ(commandName(command.number), "CHARACTER_SET");
-  }
-}
-
-TEST(Chapter4Stories, NoTextLineIsWiderThan44Characters) {
-  for (const auto& id : kStoryIds) {
-    SCOPED_TRACE(id);
-    for (const auto& sequence : testing::playedShipped(id).sequences)
-      for (const auto& command : sequence) {
-        if (command.number != commandId("PLAYSERIF")) continue;
-        for (const auto& line : testing::textRows(*command.param.data->text))
-          EXPECT_LE(codePoints(line), 44u) << line;
-      }
   }
 }
 

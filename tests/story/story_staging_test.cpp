@@ -1,8 +1,8 @@
 // The staging rules that every chapter story and the prologue's battle stories keep, each checked
 // once over all of them, with each story's exceptions as rows: no position holds two characters
 // at once, each story ends with its cast on stage, every line stands where its speaker stands,
-// the text window follows its rule, and each after-battle story opens on the scene its
-// before-battle story left.
+// the text window follows its rule, no text line is wider than the window, and each
+// after-battle story opens on the scene its before-battle story left.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -257,6 +257,22 @@ TEST(StoryStaging, TheTextWindowFollowsItsRuleButForTheListedLines) {
     EXPECT_EQ(breaks.open, expected.open) << "open against the rule";
     EXPECT_EQ(breaks.closed, expected.closed) << "closed against the rule";
     EXPECT_EQ(breaks.unsent, expected.unsent) << "without afterclose";
+  }
+}
+
+// No text line (a line text's part between line breaks) is wider than the window's 44
+// characters, colour tags counted, but for the listed lines.
+TEST(StoryStaging, NoTextLineIsWiderThanTheWindow) {
+  // 1_9 sequence 60 names the theme in a colour span, whose tags take no room on screen.
+  const testing::Places wider = {{"1_9", 60}};
+  for (const auto& story : kStories) {
+    for (const auto& line : testing::linesOf(story)) {
+      std::size_t widest = 0;
+      for (const auto& row : testing::textRows(line.text()))
+        widest = std::max(widest, testing::codePoints(row));
+      EXPECT_EQ(widest > 44, wider.contains(line.place()))
+          << story << " sequence " << line.seq << ": " << line.text();
+    }
   }
 }
 

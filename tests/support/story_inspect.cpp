@@ -33,6 +33,15 @@ std::string Sent::text() const {
   return data && data->text ? *data->text : std::string();
 }
 
+bool Sent::isLine() const { return testing::isLine(*command); }
+
+Places placesWhere(const std::vector<Sent>& sent, const std::function<bool(const Sent&)>& test) {
+  Places found;
+  for (const auto& command : sent)
+    if (test(command)) found.insert(command.place());
+  return found;
+}
+
 std::vector<Sent> commandsOf(const PlayedStory& played, const std::string& story) {
   std::vector<Sent> out;
   for (std::size_t i = 0; i < played.sequences.size(); ++i)

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <optional>
 #include <set>
@@ -42,6 +43,8 @@ struct Sent {
   std::int64_t id() const { return command->number; }
   const StoryCommandParam& param() const { return command->param; }
   Place place() const { return {story, seq}; }
+  bool isLine() const;
+  std::int64_t speaker() const { return speakerOf(param()); }
   // The data text, or "" where there is none.
   std::string text() const;
 };
@@ -57,6 +60,9 @@ std::vector<Sent> linesOf(const std::vector<std::string>& stories);
 
 // Sequence `seq` (from 1) of a shipped story; throws std::out_of_range where there is none.
 const std::vector<HostEvent>& sequenceOf(const std::string& story, std::int64_t seq);
+
+// The places of the commands for which `test` holds.
+Places placesWhere(const std::vector<Sent>& sent, const std::function<bool(const Sent&)>& test);
 
 // The first command of that name in a sequence, or nullptr.
 const HostEvent* firstOf(const std::vector<HostEvent>& sequence, const std::string& name);
