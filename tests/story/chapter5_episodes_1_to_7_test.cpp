@@ -27,16 +27,6 @@ const std::vector<std::string> kStories = {"5_1",  "5_1b", "5_2",  "5_2b", "5_3"
 
 using testing::linesOf;
 
-std::vector<testing::Sent> sentBy(const std::string& story, const char* name) {
-  return testing::commandsOf(story, name);
-}
-
-std::string withoutTags(std::string text) {
-  for (auto open = text.find('<'); open != std::string::npos; open = text.find('<'))
-    text.erase(open, text.find('>', open) - open + 1);
-  return text;
-}
-
 TEST(Chapter5Episodes1To7, EpisodeSixHasNoStoryBeforeItsBattle) {
   testing::RecordingLayer host(testing::contentRoot());
   auto view = std::make_shared<testing::RecordingView>(std::vector<std::string>{"5_6"});
@@ -49,19 +39,24 @@ TEST(Chapter5Episodes1To7, EpisodeSixHasNoStoryBeforeItsBattle) {
   EXPECT_FALSE(testing::playedShipped("5_6b").events.empty());
 }
 
-// The map fixes each stage's episode title, rival and theme; the stories show them.
-TEST(Chapter5Episodes1To7, TitlesRivalsAndThemesAgreeWithTheChapterMap) {
+// The map fixes each stage's episode title, rival and theme; the stories show them. All the
+// chapter's stages, the special episodes' too.
+TEST(Chapter5Stories, TitlesRivalsAndThemesAgreeWithTheChapterMap) {
   struct Case {
     std::int64_t stage;
     std::string before, after;  // "" where the episode has no such story
     bool titleIsSubtitle;       // else the stories' title begins with the subtitle's number
     std::int64_t plateOf;       // the rival's character id where the rival speaks; 0 if not
+    bool unnamedFirst;          // the rival may speak under the "???" plate before it is named
   };
   const std::vector<Case> cases = {
-      {2057, "5_1", "5_1b", true, 4}, {2058, "5_2", "5_2b", false, 33},
-      {2059, "5_3", "5_3b", true, 2}, {2060, "5_4", "5_4b", true, 3},
-      {2061, "5_5", "5_5b", true, 0}, {2062, "", "5_6b", true, 1},
-      {2063, "5_7", "5_7b", true, 0},
+      {2057, "5_1", "5_1b", true, 4, true},      {2058, "5_2", "5_2b", false, 33, true},
+      {2059, "5_3", "5_3b", true, 2, true},      {2060, "5_4", "5_4b", true, 3, true},
+      {2061, "5_5", "5_5b", true, 0, true},      {2062, "", "5_6b", true, 1, true},
+      {2063, "5_7", "5_7b", true, 0, true},      {2064, "5_8", "5_8b", true, 8, false},
+      {2065, "5_9", "5_9b", true, 0, false},     {2066, "5_10", "5_10b", true, 2, false},
+      {2067, "5_1sp", "5_1bsp", true, 1, false}, {2068, "", "5_2bsp", true, 2, false},
+      {2069, "5_3sp", "5_3bsp", true, 1, false},
   };
   testing::MapHost host(testing::contentRoot());
   for (const auto& c : cases) {
@@ -75,8 +70,8 @@ TEST(Chapter5Episodes1To7, TitlesRivalsAndThemesAgreeWithTheChapterMap) {
     for (const auto& story : {c.before, c.after}) {
       if (story.empty()) continue;
       SCOPED_TRACE(story);
-      auto titles = sentBy(story, "VIEWSETTITLE");
-      auto mains = sentBy(story, "VIEWSETMAINTITLE");
+      auto titles = testing::commandsOf(story, "VIEWSETTITLE");
+      auto mains = testing::commandsOf(story, "VIEWSETMAINTITLE");
       ASSERT_EQ(titles.size(), 1u);
       ASSERT_EQ(mains.size(), 1u);
       EXPECT_EQ(*mains[0].param().data->text, "Chapter 5: Glimmerton");
@@ -91,14 +86,15 @@ TEST(Chapter5Episodes1To7, TitlesRivalsAndThemesAgreeWithTheChapterMap) {
       }
       for (const auto& line : linesOf(story)) {
         const auto& who = line.param().character;
-        if (c.plateOf && who && who->id == c.plateOf && who->name && *who->name != "???") {
+        if (c.plateOf && who && who->id == c.plateOf && who->name &&
+            !(c.unnamedFirst && *who->name == "???")) {
           EXPECT_EQ(*who->name, battle.rivalName) << "seq " << line.seq;
         }
       }
     }
     if (c.before.empty()) continue;
     auto lines = linesOf(c.before);
-    const std::string theme = "\"" + withoutTags(battle.hintserif) + "\"";
+    const std::string theme = "\"" + testing::withoutTags(battle.hintserif) + "\"";
     bool named = false;
     for (std::size_t i = lines.size() - 3; i < lines.size(); ++i)
       named = named || lines[i].text().find(theme) != std::string::npos;

@@ -1,9 +1,9 @@
 // Chapter 5, episodes 8 to 10 and the special episodes: what these stories hold beyond the
-// figures table: the missing story before the second special episode, the titles, rivals and
-// themes the chapter map fixes, the voice clips of Valerie and Noa across the special episodes,
-// the sound lines and marks, the records that carry less (or more) than their neighbours, and
-// the openings. Who stands where, the window and the width of a text line are rows of
-// story_staging_test.cpp.
+// figures table: the missing story before the second special episode, the voice clips of Valerie
+// and Noa across the special episodes, the sound lines and marks, the records that carry less (or
+// more) than their neighbours, and the openings. Who stands where, the window and the width of a
+// text line are rows of story_staging_test.cpp; the titles, rivals and themes the chapter map fixes
+// are rows of chapter5_episodes_1_to_7_test.cpp.
 #include <gtest/gtest.h>
 
 #include <map>
@@ -13,9 +13,7 @@
 #include <vector>
 
 #include "lookbook/errors.hpp"
-#include "lookbook/map.hpp"
 #include "lookbook/story.hpp"
-#include "support/map_host.hpp"
 #include "support/story_inspect.hpp"
 
 namespace lookbook {
@@ -37,16 +35,6 @@ std::vector<std::string> allStories() {
 
 using testing::linesOf;
 
-std::vector<testing::Sent> sentBy(const std::string& story, const char* name) {
-  return testing::commandsOf(story, name);
-}
-
-std::string withoutTags(std::string text) {
-  for (auto open = text.find('<'); open != std::string::npos; open = text.find('<'))
-    text.erase(open, text.find('>', open) - open + 1);
-  return text;
-}
-
 TEST(Chapter5Episodes8To10AndSpecials, TheSecondSpecialEpisodeHasNoStoryBeforeItsBattle) {
   testing::RecordingLayer host(testing::contentRoot());
   auto view = std::make_shared<testing::RecordingView>(std::vector<std::string>{"5_2sp"});
@@ -58,50 +46,6 @@ TEST(Chapter5Episodes8To10AndSpecials, TheSecondSpecialEpisodeHasNoStoryBeforeIt
   }
   EXPECT_EQ(view->finished, 0);
   EXPECT_FALSE(testing::playedShipped("5_2bsp").events.empty());
-}
-
-// The map fixes each stage's episode title, rival and theme; the stories show them.
-TEST(Chapter5Episodes8To10AndSpecials, TitlesRivalsAndThemesAgreeWithTheChapterMap) {
-  struct Case {
-    std::int64_t stage;
-    std::string before, after;  // "" where the episode has no such story
-    std::int64_t rival;         // the rival's character id where it speaks; 0 where it does not
-  };
-  const std::vector<Case> cases = {
-      {2064, "5_8", "5_8b", 8},     {2065, "5_9", "5_9b", 0}, {2066, "5_10", "5_10b", 2},
-      {2067, "5_1sp", "5_1bsp", 1}, {2068, "", "5_2bsp", 2},  {2069, "5_3sp", "5_3bsp", 1},
-  };
-  testing::MapHost host(testing::contentRoot());
-  for (const auto& c : cases) {
-    SCOPED_TRACE(c.stage);
-    auto stage = host.map().getStageInfo(LogArg{std::int64_t{105}}, LogArg{c.stage},
-                                         LogArg{std::int64_t{10}});
-    ASSERT_TRUE(stage);
-    const auto& battle = *stage->seqs.at(1).battleInfo;
-    for (const auto& story : {c.before, c.after}) {
-      if (story.empty()) continue;
-      SCOPED_TRACE(story);
-      auto titles = sentBy(story, "VIEWSETTITLE");
-      auto mains = sentBy(story, "VIEWSETMAINTITLE");
-      ASSERT_EQ(titles.size(), 1u);
-      ASSERT_EQ(mains.size(), 1u);
-      EXPECT_EQ(mains[0].text(), "Chapter 5: Glimmerton");
-      EXPECT_EQ(titles[0].text(), stage->displayprm.subtitle);
-      for (const auto& line : linesOf(story)) {
-        const auto& who = line.param().character;
-        if (c.rival && who && who->id == c.rival && who->name) {
-          EXPECT_EQ(*who->name, battle.rivalName) << "seq " << line.seq;
-        }
-      }
-    }
-    if (c.before.empty()) continue;
-    auto lines = linesOf(c.before);
-    const std::string theme = "\"" + withoutTags(battle.hintserif) + "\"";
-    bool named = false;
-    for (std::size_t i = lines.size() - 3; i < lines.size(); ++i)
-      named = named || lines[i].text().find(theme) != std::string::npos;
-    EXPECT_TRUE(named) << c.before << " ends on the ask for " << theme;
-  }
 }
 
 // Only Valerie (1) and Noa (2) are voiced, only in the special episodes, each line with a clip

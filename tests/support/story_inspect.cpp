@@ -189,6 +189,12 @@ std::vector<std::string> textRows(const std::string& text) {
   return rows;
 }
 
+std::string withoutTags(std::string text) {
+  for (auto open = text.find('<'); open != std::string::npos; open = text.find('<'))
+    text.erase(open, text.find('>', open) - open + 1);
+  return text;
+}
+
 std::optional<std::int64_t> Stage::positionOf(std::int64_t id) const {
   for (const auto& [pos, who] : at)
     if (who.id == id) return pos;

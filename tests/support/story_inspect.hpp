@@ -80,6 +80,8 @@ std::string shapeOf(const HostEvent& command);
 // Characters in a text (UTF-8 code points) and its text lines, split at "\n".
 std::size_t codePoints(const std::string& text);
 std::vector<std::string> textRows(const std::string& text);
+// A text without its colour tags ("<deeppink>...</deeppink>").
+std::string withoutTags(std::string text);
 
 // The stage a story's staging commands build, played through from an empty stage.
 struct Stage {
