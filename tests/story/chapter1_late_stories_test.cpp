@@ -1,7 +1,8 @@
 // The named quirks of chapter 1's episodes 7 to 10 and its special episodes that the figures
-// table cannot show: keys left out or added on single records, the text window kept open or
-// closed against the chapter's rule, the two spellings of Willa's nickname, the looks and plates
-// on staging commands, the opening and closing records and the marks inside line texts.
+// table cannot show: keys left out or added on single records, the two spellings of Willa's
+// nickname, the looks and plates on staging commands, the opening and closing records and the
+// marks inside line texts. The text window kept open or closed against the chapter's rule is a
+// row of story_staging_test.cpp.
 #include <gtest/gtest.h>
 
 #include <functional>
@@ -11,7 +12,7 @@
 #include <vector>
 
 #include "lookbook/story.hpp"
-#include "support/recording_host.hpp"
+#include "support/story_inspect.hpp"
 
 namespace lookbook {
 namespace {
@@ -23,56 +24,14 @@ const std::vector<std::string> kStories = {"1_7",   "1_7b",   "1_8",   "1_8b",  
                                            "1_2sp", "1_2bsp", "1_3sp", "1_3bsp"};
 const std::set<std::string> kSpecial = {"1_1sp", "1_1bsp", "1_2sp", "1_2bsp", "1_3sp", "1_3bsp"};
 
-using Place = std::pair<std::string, std::int64_t>;  // story id, sequence number
-
-// One command as the host received it, with its story, its sequence and its place in order.
-struct Sent {
-  std::string story;
-  std::int64_t seq;
-  std::int64_t id;
-  StoryCommandParam param;
-  bool isLine() const { return id == commandId("PLAYSERIF"); }
-  std::int64_t speaker() const {
-    return param.character ? param.character->id.value_or(0) : 0;  // 0: no character group
-  }
-  const std::string& text() const { return *param.data->text; }
-};
-
-std::vector<Sent> sentBy(const std::string& story) {
-  std::vector<Sent> sent;
-  const auto& sequences = testing::playedShipped(story).sequences;
-  for (std::size_t i = 0; i < sequences.size(); ++i)
-    for (const auto& command : sequences[i])
-      sent.push_back({story, static_cast<std::int64_t>(i + 1), command.number, command.param});
-  return sent;
-}
-
-std::vector<Sent> allSent() {
-  std::vector<Sent> sent;
-  for (const auto& story : kStories) {
-    auto more = sentBy(story);
-    sent.insert(sent.end(), more.begin(), more.end());
-  }
-  return sent;
-}
-
-std::vector<Sent> linesOf(const std::vector<Sent>& sent) {
-  std::vector<Sent> lines;
-  for (const auto& command : sent)
-    if (command.isLine()) lines.push_back(command);
-  return lines;
-}
-
-std::set<Place> placesWhere(const std::vector<Sent>& sent,
-                            const std::function<bool(const Sent&)>& test) {
-  std::set<Place> found;
-  for (const auto& command : sent)
-    if (test(command)) found.insert({command.story, command.seq});
-  return found;
-}
+using testing::commandsOf;
+using testing::linesOf;
+using testing::Place;
+using testing::placesWhere;
+using testing::Sent;
 
 TEST(ChapterOneLateStories, OnlyTheListedLinesLackOrCarryAKey) {
-  const auto lines = linesOf(allSent());
+  const auto lines = linesOf(kStories);
   const auto voiced = [](const Sent& l) {
     auto who = l.speaker();
     return who == 1 || who == 2 || who == 4 || who == 7;
@@ -84,73 +43,47 @@ TEST(ChapterOneLateStories, OnlyTheListedLinesLackOrCarryAKey) {
   };
   const std::vector<Case> cases = {
       {"no character group",
-       [](const Sent& l) { return !l.param.character; },
+       [](const Sent& l) { return !l.param().character; },
        {{"1_7", 4}, {"1_8b", 10}, {"1_9", 19}, {"1_9", 45}}},
       {"a speaker but no pos",
-       [](const Sent& l) { return l.param.character && !l.param.character->pos; },
+       [](const Sent& l) { return l.param().character && !l.param().character->pos; },
        {{"1_7", 6}}},
       {"a speaker but no namepos",
-       [](const Sent& l) { return l.param.character && !l.param.character->namepos; },
+       [](const Sent& l) { return l.param().character && !l.param().character->namepos; },
        {{"1_9", 13}, {"1_3sp", 23}}},
       {"no afterclose",
-       [](const Sent& l) { return !l.param.data->afterclose; },
+       [](const Sent& l) { return !l.param().data->afterclose; },
        {{"1_8b", 10}, {"1_9", 45}}},
       {"an emotionless line of the avatar or the main cast",
        [](const Sent& l) {
          auto who = l.speaker();
-         return (who == MYAVATAR_ID || (who >= 1 && who <= 4)) && !l.param.character->emotion;
+         return (who == MYAVATAR_ID || (who >= 1 && who <= 4)) && !l.param().character->emotion;
        },
        {{"1_1sp", 17}}},
       {"a main-cast line without its look in a special story",
        [](const Sent& l) {
          return kSpecial.contains(l.story) && l.speaker() >= 1 && l.speaker() <= 4 &&
-                !l.param.character->type;
+                !l.param().character->type;
        },
        {{"1_1sp", 48}}},
       {"an unvoiced line of a voiced character (the silent lines)",
-       [&](const Sent& l) { return voiced(l) && !l.param.data->file; },
+       [&](const Sent& l) { return voiced(l) && !l.param().data->file; },
        {{"1_1sp", 25}, {"1_1sp", 43}, {"1_1sp", 47}, {"1_1bsp", 3}, {"1_3sp", 29}, {"1_3bsp", 12}}},
       {"a sound effect on a line",
-       [](const Sent& l) { return l.param.data->file == "s_as_104459"; },
+       [](const Sent& l) { return l.param().data->file == "s_as_104459"; },
        {{"1_7", 4}, {"1_9", 19}}},
   };
   for (const auto& c : cases) EXPECT_EQ(placesWhere(lines, c.test), c.where) << c.what;
   for (const auto& line : lines) {
     if (line.speaker() == 0) continue;
     SCOPED_TRACE(line.story + " sequence " + std::to_string(line.seq));
-    EXPECT_EQ(line.param.character->name.has_value(), line.speaker() != MYAVATAR_ID)
+    EXPECT_EQ(line.param().character->name.has_value(), line.speaker() != MYAVATAR_ID)
         << "every speaker but the avatar shows a plate";
-    if (!voiced(line) || !line.param.data->file) continue;
-    EXPECT_EQ(line.param.data->file->substr(0, line.param.data->file->find('_')),
+    if (!voiced(line) || !line.param().data->file) continue;
+    EXPECT_EQ(line.param().data->file->substr(0, line.param().data->file->find('_')),
               std::to_string(line.speaker()))
         << "a voice clip is its speaker's own";
   }
-}
-
-// The window stays open (afterclose false) exactly when the next sequence opens on a line of
-// the same speaker, but for the listed lines, which the stories write against that rule.
-TEST(ChapterOneLateStories, TheWindowBreaksTheRuleOnlyWhereListed) {
-  const std::set<Place> against = {{"1_8b", 5},  {"1_9", 55},   {"1_10b", 6},
-                                   {"1_10b", 7}, {"1_2bsp", 4}, {"1_3sp", 5}};
-  std::set<Place> found;
-  for (const auto& story : kStories) {
-    const auto& sequences = testing::playedShipped(story).sequences;
-    for (std::size_t i = 0; i < sequences.size(); ++i) {
-      for (const auto& command : sequences[i]) {
-        if (command.number != commandId("PLAYSERIF") || !command.param.data->afterclose) continue;
-        const auto* next = i + 1 < sequences.size() ? &sequences[i + 1].front() : nullptr;
-        auto who = [](const StoryCommandParam& p) {
-          return p.character ? p.character->id.value_or(0) : 0;
-        };
-        const bool sameSpeakerNext = next && next->number == commandId("PLAYSERIF") &&
-                                     who(command.param) != 0 &&
-                                     who(next->param) == who(command.param);
-        if (*command.param.data->afterclose == sameSpeakerNext)
-          found.insert({story, static_cast<std::int64_t>(i + 1)});
-      }
-    }
-  }
-  EXPECT_EQ(found, against);
 }
 
 TEST(ChapterOneLateStories, PlatesChangeWhereTheStoriesSay) {
@@ -175,11 +108,11 @@ TEST(ChapterOneLateStories, PlatesChangeWhereTheStoriesSay) {
   for (const auto& c : cases) {
     SCOPED_TRACE(c.story + " character " + std::to_string(c.speaker));
     std::vector<std::string> plates;
-    for (const auto& line : linesOf(sentBy(c.story)))
-      if (line.speaker() == c.speaker) plates.push_back(line.param.character->name.value_or(""));
+    for (const auto& line : linesOf(c.story))
+      if (line.speaker() == c.speaker) plates.push_back(line.param().character->name.value_or(""));
     EXPECT_EQ(plates, c.plates);
   }
-  for (const auto& line : linesOf(sentBy("1_8"))) {
+  for (const auto& line : linesOf("1_8")) {
     if (line.seq != 17) continue;
     EXPECT_NE(line.text().find("Willah"), std::string::npos)
         << "1_8 sequence 17, in which Willa names herself, writes the longer form";
@@ -188,9 +121,9 @@ TEST(ChapterOneLateStories, PlatesChangeWhereTheStoriesSay) {
 
 // Looks, plates and emotions that staging commands carry, and the multi-command sequences.
 TEST(ChapterOneLateStories, StagingCarriesTheListedKeys) {
-  const auto sent = allSent();
+  const auto sent = commandsOf(kStories);
   auto staging = [](const Sent& s) {
-    return s.id == commandId("CHARACTER_SET") || s.id == commandId("CHARACTER_UNSET");
+    return s.id() == commandId("CHARACTER_SET") || s.id() == commandId("CHARACTER_UNSET");
   };
   auto mainCast = [](const Sent& s) { return s.speaker() >= 1 && s.speaker() <= 4; };
   struct Case {
@@ -200,7 +133,7 @@ TEST(ChapterOneLateStories, StagingCarriesTheListedKeys) {
   };
   std::set<Place> everyUnset3;
   for (const auto& s : sent)
-    if ((s.story == "1_3sp" || s.story == "1_3bsp") && s.id == commandId("CHARACTER_UNSET") &&
+    if ((s.story == "1_3sp" || s.story == "1_3bsp") && s.id() == commandId("CHARACTER_UNSET") &&
         mainCast(s))
       everyUnset3.insert({s.story, s.seq});
   auto unsetsWithLook = everyUnset3;
@@ -208,34 +141,34 @@ TEST(ChapterOneLateStories, StagingCarriesTheListedKeys) {
   const std::vector<Case> cases = {
       {"a main-cast placement without its look in a special story",
        [&](const Sent& s) {
-         return kSpecial.contains(s.story) && s.id == commandId("CHARACTER_SET") && mainCast(s) &&
-                !s.param.character->type;
+         return kSpecial.contains(s.story) && s.id() == commandId("CHARACTER_SET") && mainCast(s) &&
+                !s.param().character->type;
        },
        {{"1_1sp", 24}, {"1_1sp", 27}, {"1_1sp", 31}, {"1_1sp", 42}, {"1_2sp", 21}, {"1_2bsp", 13}}},
       {"a main-cast removal with its look",
        [&](const Sent& s) {
-         return s.id == commandId("CHARACTER_UNSET") && mainCast(s) && s.param.character->type;
+         return s.id() == commandId("CHARACTER_UNSET") && mainCast(s) && s.param().character->type;
        },
        unsetsWithLook},
       {"a staging command with a plate",
-       [&](const Sent& s) { return staging(s) && s.param.character->name; },
+       [&](const Sent& s) { return staging(s) && s.param().character->name; },
        {{"1_1sp", 50}, {"1_1sp", 51}}},
       {"an avatar placed with an emotion",
        [](const Sent& s) {
-         return s.id == commandId("CHARACTER_SET") && s.speaker() == MYAVATAR_ID &&
-                s.param.character->emotion;
+         return s.id() == commandId("CHARACTER_SET") && s.speaker() == MYAVATAR_ID &&
+                s.param().character->emotion;
        },
        {{"1_7b", 2}, {"1_9", 43}, {"1_3sp", 2}, {"1_3bsp", 2}}},
       {"the avatar on the right",
-       [](const Sent& s) { return s.speaker() == MYAVATAR_ID && s.param.character->pos == 2; },
+       [](const Sent& s) { return s.speaker() == MYAVATAR_ID && s.param().character->pos == 2; },
        {{"1_1sp", 39}, {"1_1sp", 40}, {"1_1sp", 41}}},
   };
   for (const auto& c : cases) EXPECT_EQ(placesWhere(sent, c.test), c.where) << c.what;
-  for (const auto& s : sentBy("1_1sp")) {
+  for (const auto& s : commandsOf("1_1sp")) {
     if (s.seq == 50) {
-      EXPECT_EQ(s.param.character->name, "Valerie");
+      EXPECT_EQ(s.param().character->name, "Valerie");
     } else if (s.seq == 51) {
-      EXPECT_EQ(s.param.character->name, "Noa") << "the avatar, under Noa's plate";
+      EXPECT_EQ(s.param().character->name, "Noa") << "the avatar, under Noa's plate";
     }
   }
 
@@ -280,7 +213,7 @@ TEST(ChapterOneLateStories, OpeningAndClosingRecordsCarryTheirStoryGroupKeys) {
 }
 
 TEST(ChapterOneLateStories, TextsKeepTheirMarks) {
-  const auto lines = linesOf(allSent());
+  const auto lines = linesOf(kStories);
   auto count = [](const std::string& text, const std::string& part) {
     std::size_t n = 0;
     for (auto at = text.find(part); at != std::string::npos; at = text.find(part, at + 1)) ++n;

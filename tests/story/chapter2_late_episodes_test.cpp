@@ -12,79 +12,77 @@
 #include <vector>
 
 #include "lookbook/story.hpp"
-#include "support/recording_host.hpp"
+#include "support/story_inspect.hpp"
 
 namespace lookbook {
 namespace {
-
-using testing::commandId;
 
 const std::vector<std::string> kStories = {"2_7",   "2_7b",   "2_8",   "2_8b",  "2_9",
                                            "2_9b",  "2_10",   "2_10b", "2_1sp", "2_1bsp",
                                            "2_2sp", "2_2bsp", "2_3sp", "2_3bsp"};
 const std::set<std::string> kSpecial = {"2_1sp", "2_1bsp", "2_2sp", "2_2bsp", "2_3sp", "2_3bsp"};
 
-// "2_9b:16" for every line of these stories for which `picks` holds.
-std::set<std::string> linesWhere(
-    const std::function<bool(const std::string&, const StoryCommandParam&)>& picks) {
-  std::set<std::string> found;
-  for (const auto& story : kStories) {
-    const auto& sequences = testing::playedShipped(story).sequences;
-    for (std::size_t i = 0; i < sequences.size(); ++i) {
-      for (const auto& command : sequences[i]) {
-        if (command.number == commandId("PLAYSERIF") && picks(story, command.param)) {
-          found.insert(story + ":" + std::to_string(i + 1));
-        }
-      }
-    }
-  }
-  return found;
-}
+using testing::commandId;
+using testing::Places;
+using testing::speakerOf;
+using Picks = std::function<bool(const std::string&, const StoryCommandParam&)>;
 
-std::int64_t speaker(const StoryCommandParam& param) {
-  return param.character && param.character->id ? *param.character->id : 0;
+// The lines of these stories, by place, for which `picks` holds.
+Places linesWhere(const Picks& picks) {
+  return testing::placesWhere(testing::linesOf(kStories), [&](const testing::Sent& line) {
+    return picks(line.story, line.param());
+  });
 }
 
 TEST(ChapterTwoLateEpisodes, LinesLeaveOutExactlyTheKeysTheirStoriesLeaveOut) {
   struct Case {
     const char* what;
-    std::function<bool(const std::string&, const StoryCommandParam&)> picks;
-    std::set<std::string> lines;
+    Picks picks;
+    Places lines;
   };
   const std::vector<Case> cases = {
       {"no afterclose",
        [](const std::string&, const StoryCommandParam& p) { return !p.data->afterclose; },
-       {"2_7:3", "2_9:3", "2_1sp:6", "2_2bsp:3", "2_2bsp:4", "2_2bsp:5", "2_2bsp:8", "2_2bsp:9",
-        "2_2bsp:10", "2_3bsp:23", "2_3bsp:24"}},
+       {{"2_7", 3},
+        {"2_9", 3},
+        {"2_1sp", 6},
+        {"2_2bsp", 3},
+        {"2_2bsp", 4},
+        {"2_2bsp", 5},
+        {"2_2bsp", 8},
+        {"2_2bsp", 9},
+        {"2_2bsp", 10},
+        {"2_3bsp", 23},
+        {"2_3bsp", 24}}},
       {"no text",
        [](const std::string&, const StoryCommandParam& p) { return !p.data->text; },
-       {"2_9b:16", "2_1sp:72"}},
+       {{"2_9b", 16}, {"2_1sp", 72}}},
       {"an avatar line without namepos",
        [](const std::string&, const StoryCommandParam& p) {
-         return speaker(p) == -999 && !p.character->namepos;
+         return speakerOf(p) == -999 && !p.character->namepos;
        },
-       {"2_1bsp:10", "2_1bsp:12", "2_2bsp:4", "2_3sp:3", "2_3sp:6"}},
+       {{"2_1bsp", 10}, {"2_1bsp", 12}, {"2_2bsp", 4}, {"2_3sp", 3}, {"2_3sp", 6}}},
       {"a plate shown on another side than the speaker stands",
        [](const std::string&, const StoryCommandParam& p) {
          return p.character && p.character->pos && p.character->namepos &&
                 *p.character->pos != *p.character->namepos;
        },
-       {"2_9:7", "2_9:8", "2_9:9"}},
+       {{"2_9", 7}, {"2_9", 8}, {"2_9", 9}}},
       {"a line of the main cast without a voice clip in a special story",
        [](const std::string& story, const StoryCommandParam& p) {
-         return kSpecial.contains(story) && speaker(p) >= 1 && speaker(p) <= 4 && !p.data->file;
+         return kSpecial.contains(story) && speakerOf(p) >= 1 && speakerOf(p) <= 4 && !p.data->file;
        },
-       {"2_1sp:49", "2_1sp:72", "2_2sp:26", "2_2bsp:8", "2_3sp:49"}},
+       {{"2_1sp", 49}, {"2_1sp", 72}, {"2_2sp", 26}, {"2_2bsp", 8}, {"2_3sp", 49}}},
       {"the mystery plate",
        [](const std::string&, const StoryCommandParam& p) {
          return p.character && p.character->name == "???";
        },
-       {"2_7:6", "2_7:8", "2_7:9"}},
+       {{"2_7", 6}, {"2_7", 8}, {"2_7", 9}}},
       {"a line of character 1 in 2_10 without its look",
        [](const std::string& story, const StoryCommandParam& p) {
-         return story == "2_10" && speaker(p) == 1 && !p.character->type;
+         return story == "2_10" && speakerOf(p) == 1 && !p.character->type;
        },
-       {"2_10:16", "2_10:18", "2_10:22", "2_10:24", "2_10:25"}},
+       {{"2_10", 16}, {"2_10", 18}, {"2_10", 22}, {"2_10", 24}, {"2_10", 25}}},
   };
   for (const auto& c : cases) {
     EXPECT_EQ(linesWhere(c.picks), c.lines) << c.what;
@@ -94,8 +92,9 @@ TEST(ChapterTwoLateEpisodes, LinesLeaveOutExactlyTheKeysTheirStoriesLeaveOut) {
 TEST(ChapterTwoLateEpisodes, SilentAndOneLetterLinesAreWrittenAsTheirStoriesFixThem) {
   auto silent = linesWhere(
       [](const std::string&, const StoryCommandParam& p) { return p.data->text == "......"; });
-  for (const char* line : {"2_1sp:49", "2_2sp:26", "2_2bsp:8", "2_3sp:49"}) {
-    EXPECT_TRUE(silent.contains(line)) << line;
+  for (const testing::Place& line :
+       std::vector<testing::Place>{{"2_1sp", 49}, {"2_2sp", 26}, {"2_2bsp", 8}, {"2_3sp", 49}}) {
+    EXPECT_TRUE(silent.contains(line)) << line.first << " " << line.second;
   }
   const auto& aria = testing::playedShipped("2_7").sequences.at(20).at(0).param;
   ASSERT_TRUE(aria.data && aria.data->text);

@@ -1,6 +1,7 @@
 // Chapter 5, episodes 1 to 7 (Glimmerton's backlot): what these stories hold beyond the figures
 // table: the missing story of episode 6, the titles and rivals the chapter map fixes, the sound
-// lines and their marks, the keys that only some records carry, and the stage the lines come from.
+// lines and their marks, the keys that only some records carry, and the openings. The stage the
+// lines come from, the window and the width of a text line are rows of story_staging_test.cpp.
 #include <gtest/gtest.h>
 
 #include <map>
@@ -13,7 +14,7 @@
 #include "lookbook/map.hpp"
 #include "lookbook/story.hpp"
 #include "support/map_host.hpp"
-#include "support/recording_host.hpp"
+#include "support/story_inspect.hpp"
 
 namespace lookbook {
 namespace {
@@ -24,45 +25,7 @@ using testing::HostEvent;
 const std::vector<std::string> kStories = {"5_1",  "5_1b", "5_2",  "5_2b", "5_3", "5_3b", "5_4",
                                            "5_4b", "5_5",  "5_5b", "5_6b", "5_7", "5_7b"};
 
-// One command as the host received it, with its story and sequence number.
-struct Sent {
-  std::string story;
-  std::int64_t seq;
-  const HostEvent* command;
-  const StoryCommandParam& param() const { return command->param; }
-};
-
-std::vector<Sent> sentBy(const std::string& story, const char* name) {
-  std::vector<Sent> out;
-  const auto& sequences = testing::playedShipped(story).sequences;
-  for (std::size_t i = 0; i < sequences.size(); ++i)
-    for (const auto& command : sequences[i])
-      if (command.number == commandId(name))
-        out.push_back({story, static_cast<std::int64_t>(i + 1), &command});
-  return out;
-}
-
-std::vector<Sent> linesOf(const std::string& story) { return sentBy(story, "PLAYSERIF"); }
-
-const HostEvent& commandAt(const std::string& story, std::int64_t seq, std::size_t index) {
-  return testing::playedShipped(story).sequences.at(seq - 1).at(index);
-}
-
-std::string textOf(const Sent& line) {
-  return line.param().data && line.param().data->text ? *line.param().data->text : "";
-}
-
-std::size_t codePoints(const std::string& text) {
-  std::size_t count = 0;
-  for (char c : text) count += (static_cast<unsigned char>(c) & 0xC0) != 0x80;
-  return count;
-}
-
-std::string withoutTags(std::string text) {
-  for (auto open = text.find('<'); open != std::string::npos; open = text.find('<'))
-    text.erase(open, text.find('>', open) - open + 1);
-  return text;
-}
+using testing::linesOf;
 
 TEST(Chapter5Episodes1To7, EpisodeSixHasNoStoryBeforeItsBattle) {
   testing::RecordingLayer host(testing::contentRoot());
@@ -76,19 +39,24 @@ TEST(Chapter5Episodes1To7, EpisodeSixHasNoStoryBeforeItsBattle) {
   EXPECT_FALSE(testing::playedShipped("5_6b").events.empty());
 }
 
-// The map fixes each stage's episode title, rival and theme; the stories show them.
-TEST(Chapter5Episodes1To7, TitlesRivalsAndThemesAgreeWithTheChapterMap) {
+// The map fixes each stage's episode title, rival and theme; the stories show them. All the
+// chapter's stages, the special episodes' too.
+TEST(Chapter5Stories, TitlesRivalsAndThemesAgreeWithTheChapterMap) {
   struct Case {
     std::int64_t stage;
     std::string before, after;  // "" where the episode has no such story
     bool titleIsSubtitle;       // else the stories' title begins with the subtitle's number
     std::int64_t plateOf;       // the rival's character id where the rival speaks; 0 if not
+    bool unnamedFirst;          // the rival may speak under the "???" plate before it is named
   };
   const std::vector<Case> cases = {
-      {2057, "5_1", "5_1b", true, 4}, {2058, "5_2", "5_2b", false, 33},
-      {2059, "5_3", "5_3b", true, 2}, {2060, "5_4", "5_4b", true, 3},
-      {2061, "5_5", "5_5b", true, 0}, {2062, "", "5_6b", true, 1},
-      {2063, "5_7", "5_7b", true, 0},
+      {2057, "5_1", "5_1b", true, 4, true},      {2058, "5_2", "5_2b", false, 33, true},
+      {2059, "5_3", "5_3b", true, 2, true},      {2060, "5_4", "5_4b", true, 3, true},
+      {2061, "5_5", "5_5b", true, 0, true},      {2062, "", "5_6b", true, 1, true},
+      {2063, "5_7", "5_7b", true, 0, true},      {2064, "5_8", "5_8b", true, 8, false},
+      {2065, "5_9", "5_9b", true, 0, false},     {2066, "5_10", "5_10b", true, 2, false},
+      {2067, "5_1sp", "5_1bsp", true, 1, false}, {2068, "", "5_2bsp", true, 2, false},
+      {2069, "5_3sp", "5_3bsp", true, 1, false},
   };
   testing::MapHost host(testing::contentRoot());
   for (const auto& c : cases) {
@@ -102,8 +70,8 @@ TEST(Chapter5Episodes1To7, TitlesRivalsAndThemesAgreeWithTheChapterMap) {
     for (const auto& story : {c.before, c.after}) {
       if (story.empty()) continue;
       SCOPED_TRACE(story);
-      auto titles = sentBy(story, "VIEWSETTITLE");
-      auto mains = sentBy(story, "VIEWSETMAINTITLE");
+      auto titles = testing::commandsOf(story, "VIEWSETTITLE");
+      auto mains = testing::commandsOf(story, "VIEWSETMAINTITLE");
       ASSERT_EQ(titles.size(), 1u);
       ASSERT_EQ(mains.size(), 1u);
       EXPECT_EQ(*mains[0].param().data->text, "Chapter 5: Glimmerton");
@@ -118,17 +86,18 @@ TEST(Chapter5Episodes1To7, TitlesRivalsAndThemesAgreeWithTheChapterMap) {
       }
       for (const auto& line : linesOf(story)) {
         const auto& who = line.param().character;
-        if (c.plateOf && who && who->id == c.plateOf && who->name && *who->name != "???") {
+        if (c.plateOf && who && who->id == c.plateOf && who->name &&
+            !(c.unnamedFirst && *who->name == "???")) {
           EXPECT_EQ(*who->name, battle.rivalName) << "seq " << line.seq;
         }
       }
     }
     if (c.before.empty()) continue;
     auto lines = linesOf(c.before);
-    const std::string theme = "\"" + withoutTags(battle.hintserif) + "\"";
+    const std::string theme = "\"" + testing::withoutTags(battle.hintserif) + "\"";
     bool named = false;
     for (std::size_t i = lines.size() - 3; i < lines.size(); ++i)
-      named = named || textOf(lines[i]).find(theme) != std::string::npos;
+      named = named || lines[i].text().find(theme) != std::string::npos;
     EXPECT_TRUE(named) << c.before << " ends on the ask for " << theme;
   }
 }
@@ -150,7 +119,7 @@ TEST(Chapter5Episodes1To7, SoundLinesOpenWithTheirMarks) {
   for (const auto& story : kStories) {
     for (const auto& line : linesOf(story)) {
       SCOPED_TRACE(story + " seq " + std::to_string(line.seq));
-      auto text = textOf(line);
+      auto text = line.text();
       auto found = expected.find({story, line.seq});
       if (found == expected.end()) {
         EXPECT_FALSE(text.starts_with("\u2015") || text.starts_with("\u2014")) << text;
@@ -196,28 +165,26 @@ TEST(Chapter5Episodes1To7, SparseRecordsReachTheHostAsWritten) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.story + " seq " + std::to_string(c.seq));
-    EXPECT_TRUE(commandAt(c.story, c.seq, c.index).param == c.param);
+    EXPECT_TRUE(testing::sequenceOf(c.story, c.seq).at(c.index).param == c.param);
   }
 }
 
-// Which lines leave `afterclose` out, and which texts hold the player's name or a slash mark.
-TEST(Chapter5Episodes1To7, OnlyTheListedLinesLackAfterCloseOrHoldMarks) {
+// Which texts hold the player's name or a slash mark. (The lines that leave `afterclose` out
+// are rows of story_staging_test.cpp.)
+TEST(Chapter5Episodes1To7, OnlyTheListedLinesHoldMarks) {
   using Where = std::set<std::pair<std::string, std::int64_t>>;
-  const Where noAfterClose = {{"5_1b", 12}, {"5_1b", 13}, {"5_2", 6}, {"5_3", 33}, {"5_4", 20}};
   const Where username = {{"5_1", 3}, {"5_1", 27}, {"5_4", 13}, {"5_4", 18}};
   const Where slashBeforeBreak = {{"5_1b", 6}, {"5_4", 14}};
   const Where slashAfterBreak = {{"5_4", 16}};
-  Where lacking, named, before, after;
+  Where named, before, after;
   for (const auto& story : kStories) {
     for (const auto& line : linesOf(story)) {
-      auto text = textOf(line);
-      if (!line.param().data->afterclose) lacking.insert({story, line.seq});
+      auto text = line.text();
       if (text.find("${username}") != std::string::npos) named.insert({story, line.seq});
       if (text.find("/b\n") != std::string::npos) before.insert({story, line.seq});
       if (text.find("\n/") != std::string::npos) after.insert({story, line.seq});
     }
   }
-  EXPECT_EQ(lacking, noAfterClose);
   EXPECT_EQ(named, username);
   EXPECT_EQ(before, slashBeforeBreak);
   EXPECT_EQ(after, slashAfterBreak);
@@ -247,44 +214,12 @@ TEST(Chapter5Episodes1To7, SpeakersTurnFromPlaceholderToTheirOwnPlate) {
   }
 }
 
-// Who stands where: one character per position, no set of a character already standing, every
-// line of a standing speaker carries its position, and each story ends with the cast it names.
-TEST(Chapter5Episodes1To7, LinesComeFromWhereTheirSpeakersStand) {
-  const std::map<std::string, std::map<std::int64_t, std::int64_t>> closing = {
-      {"5_1", {{-999, 1}, {4, 2}}},   {"5_1b", {{-999, 1}}},         {"5_2", {{-999, 1}, {33, 2}}},
-      {"5_2b", {{-999, 1}, {5, 2}}},  {"5_3", {{-999, 1}, {2, 2}}},  {"5_3b", {{-999, 1}, {2, 2}}},
-      {"5_4", {{-999, 1}, {3, 2}}},   {"5_4b", {{-999, 1}}},         {"5_5", {{-999, 1}, {34, 2}}},
-      {"5_5b", {{35, 1}, {34, 2}}},   {"5_6b", {{-999, 1}, {1, 2}}}, {"5_7", {{-999, 1}, {36, 2}}},
-      {"5_7b", {{-999, 1}, {36, 2}}},
-  };
-  for (const auto& story : kStories) {
-    SCOPED_TRACE(story);
-    std::map<std::int64_t, std::int64_t> standing;  // id -> position
-    const auto& sequences = testing::playedShipped(story).sequences;
-    for (std::size_t i = 0; i < sequences.size(); ++i) {
-      for (const auto& command : sequences[i]) {
-        const auto& who = command.param.character;
-        if (command.number == commandId("CHARACTER_SET")) {
-          EXPECT_FALSE(standing.contains(*who->id)) << "seq " << i + 1;
-          for (const auto& [id, pos] : standing) EXPECT_NE(pos, *who->pos) << "seq " << i + 1;
-          standing[*who->id] = *who->pos;
-        } else if (command.number == commandId("CHARACTER_UNSET")) {
-          EXPECT_EQ(standing.erase(*who->id), 1u) << "seq " << i + 1;
-        } else if (command.number == commandId("PLAYSERIF") && who && standing.contains(*who->id)) {
-          EXPECT_EQ(who->pos, standing[*who->id]) << "seq " << i + 1;
-          if (who->namepos) {
-            EXPECT_EQ(*who->namepos, standing[*who->id]) << "seq " << i + 1;
-          }
-        }
-      }
-    }
-    EXPECT_EQ(standing, closing.at(story));
-    if (story == "5_5b") {
-      for (const auto& sequence : sequences)
-        for (const auto& command : sequence)
-          if (command.param.character) {
-            EXPECT_NE(command.param.character->id, -999) << "no avatar";
-          }
+// 5_5b is played without the avatar. (Who stands where in these stories is a row of
+// story_staging_test.cpp.)
+TEST(Chapter5Episodes1To7, TheAvatarSitsOutFiveFiveB) {
+  for (const auto& sent : testing::commandsOf("5_5b")) {
+    if (sent.param().character) {
+      EXPECT_NE(sent.param().character->id, -999) << "seq " << sent.seq;
     }
   }
 }
@@ -304,20 +239,6 @@ TEST(Chapter5Episodes1To7, OpeningSequencesSetTheSceneInTheirOwnOrder) {
     StoryCharacterParam typeZero;
     typeZero.type = 0;
     EXPECT_EQ(first[0].param.character, typeZero) << "the background carries type 0 alone";
-  }
-}
-
-TEST(Chapter5Episodes1To7, EveryTextRowKeepsTheHouseWidth) {
-  for (const auto& story : kStories) {
-    for (const auto& line : linesOf(story)) {
-      auto text = textOf(line);
-      for (std::size_t start = 0, end = 0; start <= text.size(); start = end + 1) {
-        end = text.find('\n', start);
-        if (end == std::string::npos) end = text.size();
-        EXPECT_LE(codePoints(text.substr(start, end - start)), 44u)
-            << story << " seq " << line.seq << ": " << text;
-      }
-    }
   }
 }
 

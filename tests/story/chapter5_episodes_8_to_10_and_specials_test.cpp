@@ -1,8 +1,9 @@
 // Chapter 5, episodes 8 to 10 and the special episodes: what these stories hold beyond the
-// figures table: the missing story before the second special episode, the titles, rivals and
-// themes the chapter map fixes, the voice clips of Valerie and Noa across the special episodes,
-// the sound lines and marks, the records that carry less (or more) than their neighbours, and
-// who stands where.
+// figures table: the missing story before the second special episode, the voice clips of Valerie
+// and Noa across the special episodes, the sound lines and marks, the records that carry less (or
+// more) than their neighbours, and the openings. Who stands where, the window and the width of a
+// text line are rows of story_staging_test.cpp; the titles, rivals and themes the chapter map fixes
+// are rows of chapter5_episodes_1_to_7_test.cpp.
 #include <gtest/gtest.h>
 
 #include <map>
@@ -12,10 +13,8 @@
 #include <vector>
 
 #include "lookbook/errors.hpp"
-#include "lookbook/map.hpp"
 #include "lookbook/story.hpp"
-#include "support/map_host.hpp"
-#include "support/recording_host.hpp"
+#include "support/story_inspect.hpp"
 
 namespace lookbook {
 namespace {
@@ -34,38 +33,7 @@ std::vector<std::string> allStories() {
   return all;
 }
 
-struct Sent {
-  std::int64_t seq;
-  const HostEvent* command;
-  const StoryCommandParam& param() const { return command->param; }
-  std::string text() const {
-    return param().data && param().data->text ? *param().data->text : std::string();
-  }
-};
-
-std::vector<Sent> sentBy(const std::string& story, const char* name) {
-  std::vector<Sent> out;
-  const auto& sequences = testing::playedShipped(story).sequences;
-  for (std::size_t i = 0; i < sequences.size(); ++i)
-    for (const auto& command : sequences[i])
-      if (command.number == commandId(name))
-        out.push_back({static_cast<std::int64_t>(i + 1), &command});
-  return out;
-}
-
-std::vector<Sent> linesOf(const std::string& story) { return sentBy(story, "PLAYSERIF"); }
-
-std::string withoutTags(std::string text) {
-  for (auto open = text.find('<'); open != std::string::npos; open = text.find('<'))
-    text.erase(open, text.find('>', open) - open + 1);
-  return text;
-}
-
-std::size_t codePoints(const std::string& text) {
-  std::size_t count = 0;
-  for (char c : text) count += (static_cast<unsigned char>(c) & 0xC0) != 0x80;
-  return count;
-}
+using testing::linesOf;
 
 TEST(Chapter5Episodes8To10AndSpecials, TheSecondSpecialEpisodeHasNoStoryBeforeItsBattle) {
   testing::RecordingLayer host(testing::contentRoot());
@@ -78,50 +46,6 @@ TEST(Chapter5Episodes8To10AndSpecials, TheSecondSpecialEpisodeHasNoStoryBeforeIt
   }
   EXPECT_EQ(view->finished, 0);
   EXPECT_FALSE(testing::playedShipped("5_2bsp").events.empty());
-}
-
-// The map fixes each stage's episode title, rival and theme; the stories show them.
-TEST(Chapter5Episodes8To10AndSpecials, TitlesRivalsAndThemesAgreeWithTheChapterMap) {
-  struct Case {
-    std::int64_t stage;
-    std::string before, after;  // "" where the episode has no such story
-    std::int64_t rival;         // the rival's character id where it speaks; 0 where it does not
-  };
-  const std::vector<Case> cases = {
-      {2064, "5_8", "5_8b", 8},     {2065, "5_9", "5_9b", 0}, {2066, "5_10", "5_10b", 2},
-      {2067, "5_1sp", "5_1bsp", 1}, {2068, "", "5_2bsp", 2},  {2069, "5_3sp", "5_3bsp", 1},
-  };
-  testing::MapHost host(testing::contentRoot());
-  for (const auto& c : cases) {
-    SCOPED_TRACE(c.stage);
-    auto stage = host.map().getStageInfo(LogArg{std::int64_t{105}}, LogArg{c.stage},
-                                         LogArg{std::int64_t{10}});
-    ASSERT_TRUE(stage);
-    const auto& battle = *stage->seqs.at(1).battleInfo;
-    for (const auto& story : {c.before, c.after}) {
-      if (story.empty()) continue;
-      SCOPED_TRACE(story);
-      auto titles = sentBy(story, "VIEWSETTITLE");
-      auto mains = sentBy(story, "VIEWSETMAINTITLE");
-      ASSERT_EQ(titles.size(), 1u);
-      ASSERT_EQ(mains.size(), 1u);
-      EXPECT_EQ(mains[0].text(), "Chapter 5: Glimmerton");
-      EXPECT_EQ(titles[0].text(), stage->displayprm.subtitle);
-      for (const auto& line : linesOf(story)) {
-        const auto& who = line.param().character;
-        if (c.rival && who && who->id == c.rival && who->name) {
-          EXPECT_EQ(*who->name, battle.rivalName) << "seq " << line.seq;
-        }
-      }
-    }
-    if (c.before.empty()) continue;
-    auto lines = linesOf(c.before);
-    const std::string theme = "\"" + withoutTags(battle.hintserif) + "\"";
-    bool named = false;
-    for (std::size_t i = lines.size() - 3; i < lines.size(); ++i)
-      named = named || lines[i].text().find(theme) != std::string::npos;
-    EXPECT_TRUE(named) << c.before << " ends on the ask for " << theme;
-  }
 }
 
 // Only Valerie (1) and Noa (2) are voiced, only in the special episodes, each line with a clip
@@ -157,8 +81,9 @@ TEST(Chapter5Episodes8To10AndSpecials, OnlyValerieAndNoaAreVoicedAndTheirSerials
   EXPECT_EQ(silent, unvoiced);
 }
 
-// Sound lines open with two bars (U+2015); `${username}`, the "/m" mark and `afterclose` stand
-// exactly where these stories put them.
+// Sound lines open with two bars (U+2015); `${username}` and the "/m" mark stand exactly where
+// these stories put them. (That every line carries `afterclose` is a row of
+// story_staging_test.cpp.)
 TEST(Chapter5Episodes8To10AndSpecials, SoundLinesMarksAndNamesStandWhereWritten) {
   const std::string bar = "\u2015";
   const Where sound = {{"5_8b", 11}, {"5_10b", 18}, {"5_1sp", 21}};
@@ -170,7 +95,6 @@ TEST(Chapter5Episodes8To10AndSpecials, SoundLinesMarksAndNamesStandWhereWritten)
     for (const auto& line : linesOf(story)) {
       SCOPED_TRACE(story + " seq " + std::to_string(line.seq));
       auto text = line.text();
-      EXPECT_TRUE(line.param().data->afterclose) << "every line carries afterclose";
       if (text.starts_with(bar + bar)) {
         opensWithBars.insert({story, line.seq});
         EXPECT_FALSE(text.starts_with(bar + bar + bar)) << text;
@@ -267,54 +191,17 @@ TEST(Chapter5Episodes8To10AndSpecials, OddRecordsReachTheHostAsWritten) {
   }
 }
 
-// Who stands where: one character per position, every line of a standing speaker carries its
-// position, the grandmother always in her one look, and each story ends with the cast it names.
-// The one set of a character already on stage is the avatar's in 5_9b, in place.
-TEST(Chapter5Episodes8To10AndSpecials, LinesComeFromWhereTheirSpeakersStand) {
-  using Cast = std::map<std::int64_t, std::int64_t>;  // id -> position
-  const std::map<std::string, Cast> closing = {
-      {"5_8", {{-999, 1}, {8, 2}}},    {"5_8b", {{-999, 1}, {5, 2}}},
-      {"5_9", {{-999, 1}, {37, 2}}},   {"5_9b", {{-999, 1}, {37, 2}}},
-      {"5_10", {{-999, 1}, {2, 2}}},   {"5_10b", {{-999, 1}}},
-      {"5_1sp", {{-999, 1}, {1, 2}}},  {"5_1bsp", {{-999, 1}, {1, 2}}},
-      {"5_2bsp", {{-999, 1}, {2, 2}}}, {"5_3sp", {{-999, 1}, {1, 2}}},
-      {"5_3bsp", {{-999, 1}, {2, 2}}},
-  };
-  const Where setInPlace = {{"5_9b", 9}};
-  Where again;
+// The grandmother (37) always comes in her one look. (Who stands where in these stories is a
+// row of story_staging_test.cpp.)
+TEST(Chapter5Episodes8To10AndSpecials, TheGrandmotherKeepsHerOneLook) {
   for (const auto& story : allStories()) {
-    SCOPED_TRACE(story);
-    Cast standing;
-    const auto& sequences = testing::playedShipped(story).sequences;
-    for (std::size_t i = 0; i < sequences.size(); ++i) {
-      const auto seq = static_cast<std::int64_t>(i + 1);
-      for (const auto& command : sequences[i]) {
-        const auto& who = command.param.character;
-        if (who && who->id == 37) {
-          EXPECT_EQ(who->type, 999) << "seq " << seq;
-        }
-        if (command.number == commandId("CHARACTER_SET")) {
-          if (standing.contains(*who->id)) {
-            again.insert({story, seq});
-            EXPECT_EQ(standing[*who->id], *who->pos) << "seq " << seq;
-            continue;
-          }
-          for (const auto& [id, pos] : standing) EXPECT_NE(pos, *who->pos) << "seq " << seq;
-          standing[*who->id] = *who->pos;
-        } else if (command.number == commandId("CHARACTER_UNSET")) {
-          EXPECT_EQ(standing.erase(*who->id), 1u) << "seq " << seq;
-        } else if (command.number == commandId("PLAYSERIF") && who && who->id != 99) {
-          ASSERT_TRUE(standing.contains(*who->id)) << "seq " << seq;
-          EXPECT_EQ(who->pos, standing[*who->id]) << "seq " << seq;
-          if (who->namepos) {
-            EXPECT_EQ(*who->namepos, standing[*who->id]) << "seq " << seq;
-          }
-        }
+    for (const auto& sent : testing::commandsOf(story)) {
+      const auto& who = sent.param().character;
+      if (who && who->id == 37) {
+        EXPECT_EQ(who->type, 999) << story << " seq " << sent.seq;
       }
     }
-    EXPECT_EQ(standing, closing.at(story));
   }
-  EXPECT_EQ(again, setInPlace);
 }
 
 // Sequence 1 sets the scene, in one of four orders; the opening background carries `type` 0 in
@@ -350,20 +237,6 @@ TEST(Chapter5Episodes8To10AndSpecials, OpeningSequencesSetTheSceneInTheirOwnOrde
       EXPECT_EQ(first[0].param.character, typeZero);
     } else {
       EXPECT_FALSE(first[0].param.character);
-    }
-  }
-}
-
-TEST(Chapter5Episodes8To10AndSpecials, EveryTextRowKeepsTheHouseWidth) {
-  for (const auto& story : allStories()) {
-    for (const auto& line : linesOf(story)) {
-      auto text = line.text();
-      for (std::size_t start = 0, end = 0; start <= text.size(); start = end + 1) {
-        end = text.find('\n', start);
-        if (end == std::string::npos) end = text.size();
-        EXPECT_LE(codePoints(text.substr(start, end - start)), 44u)
-            << story << " seq " << line.seq << ": " << text;
-      }
     }
   }
 }

@@ -182,18 +182,6 @@ TEST(PrologueStageFour, OnlyTheListedLinesLackAKey) {
   }
 }
 
-TEST(PrologueStageFour, TheWindowStaysOpenOnlyForTheSameSpeaker) {
-  const auto lines = linesOf({"0_10", "0_10b"});
-  for (std::size_t i = 0; i < lines.size(); ++i) {
-    if (lines[i].param.data->afterclose.value_or(true)) continue;
-    SCOPED_TRACE(lines[i].story + " sequence " + std::to_string(lines[i].seq));
-    ASSERT_LT(i + 1, lines.size());
-    ASSERT_EQ(lines[i + 1].story, lines[i].story) << "an open window runs into the next line";
-    const bool themeToAnswer = lines[i].story == "0_10" && lines[i].seq == 73;
-    EXPECT_EQ(lines[i + 1].speaker() == lines[i].speaker(), !themeToAnswer);
-  }
-}
-
 // Follows the stage through the commands: at most one character per side, every entrance on a
 // free side (the avatar's re-set in 0_10b sequence 16 aside), every line from its speaker's place,
 // and no command gives anybody a look.
