@@ -83,13 +83,16 @@ bool JsonNode::isNumber() const {
 }
 bool JsonNode::isFractionalForm() const { return element_.type() == element_type::DOUBLE; }
 
-std::string JsonNode::asString() const {
-  if (!isString()) fail("expected a text, found " + typeName());
-  return std::string(std::string_view(element_));
+std::string JsonNode::asString() const { return std::string(asText()); }
+
+std::string_view JsonNode::asText() const {
+  std::string_view text;
+  if (element_.get_string().get(text) != simdjson::SUCCESS) failExpected("a text");
+  return text;
 }
 
 bool JsonNode::asBool() const {
-  if (element_.type() != element_type::BOOL) fail("expected a boolean, found " + typeName());
+  if (element_.type() != element_type::BOOL) failExpected("a boolean");
   return bool(element_);
 }
 
@@ -109,7 +112,7 @@ std::int64_t JsonNode::asInt() const {
       }
       return static_cast<std::int64_t>(integral);
     }
-    default: fail("expected a whole number, found " + typeName());
+    default: failExpected("a whole number");
   }
 }
 
@@ -118,14 +121,13 @@ double JsonNode::asNumber() const {
     case element_type::INT64: return double(std::int64_t(element_));
     case element_type::UINT64: return double(std::uint64_t(element_));
     case element_type::DOUBLE: return double(element_);
-    default: fail("expected a number, found " + typeName());
+    default: failExpected("a number");
   }
 }
 
 std::optional<JsonNode> JsonNode::field(std::string_view key) const {
-  if (!isObject()) fail("expected an object, found " + typeName());
   // The key kept is the document's own text, so the node never refers to the caller's.
-  for (auto [name, value] : simdjson::dom::object(element_)) {
+  for (auto [name, value] : asObject()) {
     if (name == key) return JsonNode(value, *this, name, noIndex);
   }
   return std::nullopt;
@@ -137,47 +139,28 @@ JsonNode JsonNode::require(std::string_view key) const {
   return *child;
 }
 
-void JsonNode::expectKeys(std::span<const std::string_view> allowed) const {
-  // A bit for each allowed key records that it has been seen.
-  if (allowed.size() > 64) fail("a record of more than 64 keys");
-  if (!isObject()) fail("expected an object, found " + typeName());
-  // The document keeps every occurrence of a key, and a read finds the first: a key written
-  // twice is refused here, where every object's keys are visited anyway.
-  std::uint64_t seen = 0;
-  for (auto [key, value] : simdjson::dom::object(element_)) {
-    std::size_t index = 0;
-    for (auto name : allowed) {
-      if (name == key) break;
-      ++index;
+void JsonNode::requireKeys(std::span<const std::string_view> keys, std::uint64_t seen,
+                           std::uint64_t required) const {
+  const std::uint64_t missing = required & ~seen;
+  if (missing == 0) return;
+  for (std::size_t index = 0; index < keys.size(); ++index) {
+    if (missing & (std::uint64_t{1} << index)) {
+      fail("missing key \"" + std::string(keys[index]) + "\"");
     }
-    JsonNode member(value, *this, key, noIndex);
-    if (index == allowed.size()) member.fail("unknown key \"" + std::string(key) + "\"");
-    const std::uint64_t bit = std::uint64_t{1} << (index % 64);
-    if (seen & bit) member.fail("the key \"" + std::string(key) + "\" is written twice");
-    seen |= bit;
   }
 }
 
-void JsonNode::forEachMember(
-    const std::function<void(std::string_view, const JsonNode&)>& visit) const {
-  if (!isObject()) fail("expected an object, found " + typeName());
-  for (auto [key, value] : simdjson::dom::object(element_)) {
-    visit(key, JsonNode(value, *this, key, noIndex));
-  }
+void JsonNode::failKey(std::string_view key, std::size_t index,
+                       std::span<const std::string_view> keys) const {
+  if (index == keys.size()) fail("unknown key \"" + std::string(key) + "\"");
+  fail("the key \"" + std::string(key) + "\" is written twice");
 }
 
-void JsonNode::forEachElement(const std::function<void(const JsonNode&)>& visit) const {
-  if (!isArray()) fail("expected a list, found " + typeName());
-  std::size_t index = 0;
-  for (auto value : simdjson::dom::array(element_)) {
-    visit(JsonNode(value, *this, {}, index++));
-  }
+void JsonNode::failExpected(const char* what) const {
+  fail(std::string("expected ") + what + ", found " + typeName());
 }
 
-std::size_t JsonNode::arraySize() const {
-  if (!isArray()) fail("expected a list, found " + typeName());
-  return simdjson::dom::array(element_).size();
-}
+std::size_t JsonNode::arraySize() const { return asArray().size(); }
 
 namespace {
 

@@ -4,7 +4,6 @@
 #include <simdjson.h>
 
 #include <cstdint>
-#include <functional>
 #include <initializer_list>
 #include <optional>
 #include <span>
@@ -45,6 +44,8 @@ class JsonNode {
   bool isFractionalForm() const;
 
   std::string asString() const;
+  // The text itself, valid while the document lives.
+  std::string_view asText() const;
   bool asBool() const;
   // A whole number, written 2 or 2.0 alike; raises for 2.5, a text, or anything else.
   std::int64_t asInt() const;
@@ -54,15 +55,30 @@ class JsonNode {
   std::optional<JsonNode> field(std::string_view key) const;
   // The member `key`, which must be present.
   JsonNode require(std::string_view key) const;
+
+  // Visits each member of this object once, in written order, as `visit(index, member)` with
+  // the index of its key in `keys` (at most 64 keys). Raises at the member for a key `keys`
+  // lacks or one written twice, and if this is no object. Returns the keys seen: bit i for
+  // keys[i]. One pass reads a record, checks its keys and finds its duplicates.
+  template <class Visit>
+  std::uint64_t visitMembers(std::span<const std::string_view> keys, Visit&& visit) const;
+  // Raises "missing key" for the first of `keys` whose bit is set in `required` but not in
+  // `seen` (as visitMembers returns it).
+  void requireKeys(std::span<const std::string_view> keys, std::uint64_t seen,
+                   std::uint64_t required) const;
   // Raises for any member of this object whose key is not listed, or is written twice.
-  void expectKeys(std::span<const std::string_view> allowed) const;
+  void expectKeys(std::span<const std::string_view> allowed) const {
+    visitMembers(allowed, [](std::size_t, const JsonNode&) {});
+  }
   void expectKeys(std::initializer_list<std::string_view> allowed) const {
     expectKeys(std::span<const std::string_view>(allowed.begin(), allowed.size()));
   }
-  // Visits an object's members in their written order.
-  void forEachMember(const std::function<void(std::string_view, const JsonNode&)>& visit) const;
+  // Visits an object's members in their written order, as `visit(key, member)`.
+  template <class Visit>
+  void forEachMember(Visit&& visit) const;
   // Visits an array's elements in order.
-  void forEachElement(const std::function<void(const JsonNode&)>& visit) const;
+  template <class Visit>
+  void forEachElement(Visit&& visit) const;
   std::size_t arraySize() const;
 
   // The value of member `name` of `members`, a vocabulary this value's content is written in.
@@ -72,6 +88,8 @@ class JsonNode {
   std::int64_t memberNumber(const Enum& members, std::string_view name) const;
 
   [[noreturn]] void fail(const std::string& message) const;
+  // "expected <what>, found <the type this is>".
+  [[noreturn]] void failExpected(const char* what) const;
 
  private:
   static constexpr std::size_t noIndex = static_cast<std::size_t>(-1);
@@ -80,6 +98,10 @@ class JsonNode {
            std::size_t index);
   std::string typeName() const;
   void appendPath(std::string& out) const;
+  simdjson::dom::object asObject() const;
+  simdjson::dom::array asArray() const;
+  [[noreturn]] void failKey(std::string_view key, std::size_t index,
+                            std::span<const std::string_view> keys) const;
 
   simdjson::dom::element element_;
   const ModuleSource* source_;
@@ -87,6 +109,54 @@ class JsonNode {
   std::string_view key_;         // the member key within the parent object (document text)
   std::size_t index_ = noIndex;  // or the element's place within the parent list
 };
+
+// The index of `key` in `keys`, or keys.size().
+inline std::size_t keyIndex(std::span<const std::string_view> keys, std::string_view key) {
+  std::size_t index = 0;
+  for (auto name : keys) {
+    if (name.size() == key.size() && name == key) break;
+    ++index;
+  }
+  return index;
+}
+
+inline simdjson::dom::object JsonNode::asObject() const {
+  simdjson::dom::object object;
+  if (element_.get_object().get(object) != simdjson::SUCCESS) failExpected("an object");
+  return object;
+}
+
+inline simdjson::dom::array JsonNode::asArray() const {
+  simdjson::dom::array array;
+  if (element_.get_array().get(array) != simdjson::SUCCESS) failExpected("a list");
+  return array;
+}
+
+template <class Visit>
+std::uint64_t JsonNode::visitMembers(std::span<const std::string_view> keys, Visit&& visit) const {
+  if (keys.size() > 64) fail("a record of more than 64 keys");
+  std::uint64_t seen = 0;
+  for (auto [key, value] : asObject()) {
+    JsonNode member(value, *this, key, noIndex);
+    const std::size_t index = keyIndex(keys, key);
+    const std::uint64_t bit = index < keys.size() ? std::uint64_t{1} << index : 0;
+    if (bit == 0 || (seen & bit) != 0) member.failKey(key, index, keys);
+    seen |= bit;
+    visit(index, member);
+  }
+  return seen;
+}
+
+template <class Visit>
+void JsonNode::forEachMember(Visit&& visit) const {
+  for (auto [key, value] : asObject()) visit(key, JsonNode(value, *this, key, noIndex));
+}
+
+template <class Visit>
+void JsonNode::forEachElement(Visit&& visit) const {
+  std::size_t index = 0;
+  for (auto value : asArray()) visit(JsonNode(value, *this, {}, index++));
+}
 
 // Byte offset of the first syntax error in `text`, or nothing if it is well-formed JSON.
 std::optional<std::size_t> locateSyntaxError(std::string_view text);

@@ -7,6 +7,8 @@
 #include <string>
 #include <string_view>
 #include <tuple>
+#include <type_traits>
+#include <utility>
 
 #include "core/json_node.hpp"
 #include "lookbook/record_fields.hpp"
@@ -35,6 +37,25 @@ struct PlainValues {
   bool operator()(const JsonNode& node, As<bool>) const { return node.asBool(); }
 };
 
+// The keys a described record must hold: bit i for the i-th key of its table, set for a plain
+// member and for a std::optional one marked required.
+template <DescribedRecord Record>
+constexpr std::uint64_t requiredKeysOf() {
+  return std::apply(
+      [](const auto&... fields) {
+        std::uint64_t mask = 0;
+        std::size_t index = 0;
+        auto mark = [&](const auto& field) {
+          using Member = std::remove_cvref_t<decltype(std::declval<Record&>().*field.member)>;
+          if (!isOptional<Member> || field.required) mask |= std::uint64_t{1} << index;
+          ++index;
+        };
+        (mark(fields), ...);
+        return mask;
+      },
+      Record::fields());
+}
+
 template <DescribedRecord Record, class Read>
 Record readRecord(const JsonNode& node, const Read& read);
 
@@ -49,6 +70,7 @@ T readValue(const JsonNode& node, const Read& read) {
   } else {
     static_assert(isList<T>, "no way to read this type");
     T out;
+    out.reserve(node.arraySize());
     node.forEachElement([&](const JsonNode& element) {
       out.push_back(readValue<typename T::value_type>(element, read));
     });
@@ -56,28 +78,44 @@ T readValue(const JsonNode& node, const Read& read) {
   }
 }
 
-// Reads each key of `Record`'s table that `node` holds into its member of `out`, and requires
-// the keys it must hold; checks no other key.
+// Reads `node` into the member of `out` that the index-th key of Record's table names.
 template <DescribedRecord Record, class Read>
-void readFields(const JsonNode& node, Record& out, const Read& read) {
-  auto readField = [&](const auto& field) {
-    using Member = std::remove_cvref_t<decltype(out.*field.member)>;
-    if constexpr (isOptional<Member>) {
-      auto child = field.required ? std::optional(node.require(field.key)) : node.field(field.key);
-      if (child) out.*field.member = readValue<typename Member::value_type>(*child, read);
-    } else {
-      out.*field.member = readValue<Member>(node.require(field.key), read);
-    }
-  };
-  std::apply([&](const auto&... fields) { (readField(fields), ...); }, Record::fields());
+void readField(std::size_t index, const JsonNode& node, Record& out, const Read& read) {
+  static constexpr auto table = Record::fields();
+  std::apply(
+      [&](const auto&... fields) {
+        std::size_t at = 0;
+        auto readOne = [&](const auto& field) {
+          if (at++ != index) return false;
+          auto& member = out.*field.member;
+          using Member = std::remove_cvref_t<decltype(member)>;
+          if constexpr (isOptional<Member>) {
+            member = readValue<typename Member::value_type>(node, read);
+          } else {
+            member = readValue<Member>(node, read);
+          }
+          return true;
+        };
+        (readOne(fields) || ...);
+      },
+      table);
 }
 
-// A described record: refuses a key its table lacks or one written twice, requires the keys it
-// must hold, and reads each key it holds into its member.
+// Reads a described record in one pass over its members: each key of its table into its
+// member of `out`; refuses a key the table lacks or one written twice, then requires the keys
+// it must hold.
+template <DescribedRecord Record, class Read>
+void readFields(const JsonNode& node, Record& out, const Read& read) {
+  static constexpr auto keys = keysOf<Record>();
+  const std::uint64_t seen = node.visitMembers(
+      keys,
+      [&](std::size_t index, const JsonNode& member) { readField(index, member, out, read); });
+  node.requireKeys(keys, seen, requiredKeysOf<Record>());
+}
+
+// A described record, read by readFields.
 template <DescribedRecord Record, class Read>
 Record readRecord(const JsonNode& node, const Read& read) {
-  static constexpr auto keys = keysOf<Record>();
-  node.expectKeys(keys);
   Record out;
   readFields(node, out, read);
   return out;

@@ -76,10 +76,10 @@ TEST(ContentLoader, OrdinaryLoadCachesAndFreshLoadBuildsAnew) {
   EXPECT_EQ(first, again);
   auto fresh = loader.freshLoad<StoryScriptData>("serif.serifdata_three", parseStoryScript);
   EXPECT_NE(first, fresh);
-  EXPECT_EQ(first->sequences.size(), fresh->sequences.size());
+  EXPECT_EQ(first->sequences().size(), fresh->sequences().size());
   loader.drop("serif.serifdata_three");
   EXPECT_FALSE(loader.isCached("serif.serifdata_three"));
-  EXPECT_EQ(first->sequences.size(), 3u) << "a record kept by a caller outlives the cache entry";
+  EXPECT_EQ(first->sequences().size(), 3u) << "a record kept by a caller outlives the cache entry";
 }
 
 }  // namespace
@@ -160,6 +160,10 @@ TEST(ContentLoader, BadDocumentsArePlacedAtTheirKeyOrTheirLineAndColumn) {
        "a sequence holds 1 to 7 commands, not 0"},
       {"eight commands", R"({"sequences": [{"seq": 1, "commands": [)" + commands(8) + "]}]}",
        "sequences[0].commands", "a sequence holds 1 to 7 commands, not 8"},
+      {"large sequence number twice",
+       R"({"sequences": [{"seq": 8000000000, "commands": [)" + command() +
+           R"(]}, {"seq": 8000000000.0, "commands": [)" + command() + "]}]}",
+       "sequences[1].seq", "sequence 8000000000 is written twice"},
       {"sequence number 0", R"({"sequences": [{"seq": 0, "commands": [)" + command() + "]}]}",
        "sequences[0].seq", "a sequence number must be 1 or more"},
       {"sequence number -1", R"({"sequences": [{"seq": -1.0, "commands": [)" + command() + "]}]}",
@@ -202,8 +206,8 @@ TEST(ContentLoader, AModuleReachedThroughALinkOutOfTheRootIsRefused) {
           << error.message();
     }
   }
-  EXPECT_EQ(loader.load<StoryScriptData>("serif.serifdata_in", parseStoryScript)->sequences.size(),
-            3u)
+  EXPECT_EQ(
+      loader.load<StoryScriptData>("serif.serifdata_in", parseStoryScript)->sequences().size(), 3u)
       << "a link that stays inside the root is followed";
 }
 

@@ -34,18 +34,20 @@ TEST(StoryContent, EveryStoryLoadsAndKeepsTheCommonForm) {
     SCOPED_TRACE(storyId);
     auto script = loader.load<StoryScriptData>("serif.serifdata_" + storyId, parseStoryScript);
     std::int64_t previous = 0;
-    for (const auto& sequence : script->sequences) {
-      SCOPED_TRACE(sequence.logText);
+    for (const auto& sequence : script->sequences()) {
+      SCOPED_TRACE(sequence.logText());
       EXPECT_GT(sequence.number, previous) << "sequences are written in ascending order";
       previous = sequence.number;
-      EXPECT_GE(sequence.commands.size(), 1u);
-      EXPECT_LE(sequence.commands.size(), 7u);
+      const auto commands = script->commandsOf(sequence);
+      EXPECT_GE(commands.size(), 1u);
+      EXPECT_LE(commands.size(), 7u);
       int lines = 0;
-      for (const auto& command : sequence.commands) {
-        EXPECT_NO_THROW(ids.get(command.command)) << command.command;
-        lines += command.command == "PLAYSERIF";
-        if (standAlone.contains(command.command)) {
-          EXPECT_EQ(sequence.commands.size(), 1u) << command.command << " stands alone";
+      for (const auto& command : commands) {
+        const std::string name(script->nameOf(command));
+        EXPECT_NO_THROW(ids.get(name)) << name;
+        lines += name == "PLAYSERIF";
+        if (standAlone.contains(name)) {
+          EXPECT_EQ(commands.size(), 1u) << name << " stands alone";
         }
       }
       EXPECT_LE(lines, 1) << "a sequence holds at most one line";
