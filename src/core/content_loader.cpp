@@ -64,7 +64,37 @@ void ContentLoader::drop(std::string_view module) {
   if (auto found = cache_.find(module); found != cache_.end()) cache_.erase(found);
 }
 
-bool ContentLoader::isCached(std::string_view module) const { return cache_.contains(module); }
+bool ContentLoader::isCached(std::string_view module) const {
+  auto found = cache_.find(module);
+  return found != cache_.end() && !found->second.value.expired();
+}
+
+std::vector<std::string> ContentLoader::heldModules() const {
+  std::vector<std::string> names;
+  for (const auto& [name, entry] : cache_) {
+    if (!entry.value.expired()) names.push_back(name);
+  }
+  return names;
+}
+
+void ContentLoader::remember(std::string_view module, std::shared_ptr<const void> value,
+                             std::type_index type) {
+  std::erase_if(cache_, [](const auto& entry) { return entry.second.value.expired(); });
+  cache_.insert_or_assign(std::string(module), Entry{std::move(value), type});
+}
+
+bool ContentLoader::liesBelowRoot(const std::filesystem::path& file) {
+  std::error_code ec;
+  auto resolved = std::filesystem::canonical(file, ec);
+  if (ec) return false;
+  if (!resolvedRoot_.empty() && isBelow(resolved, resolvedRoot_)) return true;
+  // The root is resolved once; it is resolved again before a file is refused, in case the
+  // root's own links have changed since.
+  auto root = std::filesystem::canonical(root_, ec);
+  if (ec) return false;
+  resolvedRoot_ = root;
+  return isBelow(resolved, resolvedRoot_);
+}
 
 void ContentLoader::parse(std::string_view module,
                           const std::function<void(const JsonNode&)>& build) {
@@ -76,9 +106,7 @@ void ContentLoader::parse(std::string_view module,
   }
   // The name cannot leave the root, but a symbolic link on the way can: the file is read only
   // if the path it resolves to lies below the root's own resolved path.
-  auto resolved = std::filesystem::canonical(file, ec);
-  auto resolvedRoot = ec ? std::filesystem::path() : std::filesystem::canonical(root_, ec);
-  if (ec || !isBelow(resolved, resolvedRoot)) {
+  if (!liesBelowRoot(file)) {
     throw ModuleNotFoundError(source.module, source.file,
                               source.file + " lies outside the content root " + root_.string());
   }
@@ -86,6 +114,14 @@ void ContentLoader::parse(std::string_view module,
   if (simdjson::padded_string::load(source.file).get(text) != simdjson::SUCCESS) {
     throw ModuleNotFoundError(source.module, source.file, "cannot read " + source.file);
   }
+  // A large document's buffers go back once its module is built or the load has failed.
+  struct Release {
+    simdjson::dom::parser& parser;
+    std::size_t size;
+    ~Release() {
+      if (size > keptParseCapacity) parser = simdjson::dom::parser();
+    }
+  } release{parser_, text.size()};
   simdjson::dom::element root;
   if (auto error = parser_.parse(text).get(root); error != simdjson::SUCCESS) {
     std::string_view view(text.data(), text.size());

@@ -170,8 +170,8 @@ TEST(NpcContent, VoiceClipsFollowEachCharactersSeries) {
     for (const auto* line : group(*sheet, "PUZBOX")) EXPECT_FALSE(line->soundfile) << line->id;
   }
   std::vector<std::optional<std::string>> guide;
-  for (const auto* line : group(*loadSheet(loader, 5), "EVENT_TOP"))
-    guide.push_back(line->soundfile);
+  const auto guideSheet = loadSheet(loader, 5);
+  for (const auto* line : group(*guideSheet, "EVENT_TOP")) guide.push_back(line->soundfile);
   EXPECT_EQ(guide, (std::vector<std::optional<std::string>>{"5_1", "5_40", "5_11_other"}));
 }
 
@@ -184,7 +184,8 @@ TEST(NpcContent, TextsHaveTheFormOfTheirGroup) {
     SCOPED_TRACE(id);
     std::vector<std::size_t> hints;
     std::set<std::string> seen;
-    for (const auto& line : linesOf(*loadSheet(loader, id))) {
+    const auto sheet = loadSheet(loader, id);
+    for (const auto& line : linesOf(*sheet)) {
       if (line.group == "PUZBOX") {
         hints.push_back(breaks(line.serif));
         EXPECT_TRUE(holdsJapanese(line.serif)) << line.id;
