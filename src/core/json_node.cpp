@@ -11,13 +11,6 @@ namespace lookbook::core {
 
 using simdjson::dom::element_type;
 
-JsonNode::JsonNode(simdjson::dom::element element, const ModuleSource& source)
-    : element_(element), source_(&source) {}
-
-JsonNode::JsonNode(simdjson::dom::element element, const JsonNode& parent, std::string_view key,
-                   std::size_t index)
-    : element_(element), source_(parent.source_), parent_(&parent), key_(key), index_(index) {}
-
 void JsonNode::appendPath(std::string& out) const {
   if (parent_ == nullptr) return;
   parent_->appendPath(out);
@@ -73,39 +66,15 @@ std::string JsonNode::typeName() const {
   return "a value";
 }
 
-bool JsonNode::isObject() const { return element_.type() == element_type::OBJECT; }
-bool JsonNode::isArray() const { return element_.type() == element_type::ARRAY; }
-bool JsonNode::isString() const { return element_.type() == element_type::STRING; }
-bool JsonNode::isNumber() const {
-  auto type = element_.type();
-  return type == element_type::INT64 || type == element_type::UINT64 ||
-         type == element_type::DOUBLE;
-}
-bool JsonNode::isFractionalForm() const { return element_.type() == element_type::DOUBLE; }
-
-std::string JsonNode::asString() const { return std::string(asText()); }
-
-std::string_view JsonNode::asText() const {
-  std::string_view text;
-  if (element_.get_string().get(text) != simdjson::SUCCESS) failExpected("a text");
-  return text;
-}
-
-bool JsonNode::asBool() const {
-  if (element_.type() != element_type::BOOL) failExpected("a boolean");
-  return bool(element_);
-}
-
-std::int64_t JsonNode::asInt() const {
+std::int64_t JsonNode::asWholeOfOther() const {
   switch (element_.type()) {
-    case element_type::INT64: return std::int64_t(element_);
     case element_type::UINT64: {
-      std::uint64_t value = std::uint64_t(element_);
+      std::uint64_t value = element_.get_uint64().value_unsafe();
       if (value > std::uint64_t(INT64_MAX)) fail("number out of range");
       return static_cast<std::int64_t>(value);
     }
     case element_type::DOUBLE: {
-      double value = double(element_);
+      double value = element_.get_double().value_unsafe();
       double integral = 0;
       if (std::modf(value, &integral) != 0.0 || std::fabs(value) > 9.0e15) {
         fail("expected a whole number, found " + std::to_string(value));
@@ -113,15 +82,6 @@ std::int64_t JsonNode::asInt() const {
       return static_cast<std::int64_t>(integral);
     }
     default: failExpected("a whole number");
-  }
-}
-
-double JsonNode::asNumber() const {
-  switch (element_.type()) {
-    case element_type::INT64: return double(std::int64_t(element_));
-    case element_type::UINT64: return double(std::uint64_t(element_));
-    case element_type::DOUBLE: return double(element_);
-    default: failExpected("a number");
   }
 }
 
@@ -139,20 +99,17 @@ JsonNode JsonNode::require(std::string_view key) const {
   return *child;
 }
 
-void JsonNode::requireKeys(std::span<const std::string_view> keys, std::uint64_t seen,
-                           std::uint64_t required) const {
-  const std::uint64_t missing = required & ~seen;
-  if (missing == 0) return;
+void JsonNode::failMissing(std::span<const std::string_view> keys, std::uint64_t missing) const {
   for (std::size_t index = 0; index < keys.size(); ++index) {
     if (missing & (std::uint64_t{1} << index)) {
       fail("missing key \"" + std::string(keys[index]) + "\"");
     }
   }
+  fail("missing key");
 }
 
-void JsonNode::failKey(std::string_view key, std::size_t index,
-                       std::span<const std::string_view> keys) const {
-  if (index == keys.size()) fail("unknown key \"" + std::string(key) + "\"");
+void JsonNode::failKey(std::string_view key, bool known) const {
+  if (!known) fail("unknown key \"" + std::string(key) + "\"");
   fail("the key \"" + std::string(key) + "\" is written twice");
 }
 

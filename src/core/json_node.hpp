@@ -3,7 +3,9 @@
 
 #include <simdjson.h>
 
+#include <array>
 #include <cstdint>
+#include <cstring>
 #include <initializer_list>
 #include <optional>
 #include <span>
@@ -28,7 +30,8 @@ struct ModuleSource {
 class JsonNode {
  public:
   // The root of a document.
-  JsonNode(simdjson::dom::element element, const ModuleSource& source);
+  JsonNode(simdjson::dom::element element, const ModuleSource& source)
+      : element_(element), source_(&source) {}
 
   // The key path from the root, "root" for the root itself.
   std::string path() const;
@@ -36,20 +39,41 @@ class JsonNode {
   // "module (file) at path", the place an error or an Enum read reports.
   std::string where() const;
 
-  bool isObject() const;
-  bool isArray() const;
-  bool isString() const;
-  bool isNumber() const;
+  bool isObject() const { return element_.type() == Type::OBJECT; }
+  bool isArray() const { return element_.type() == Type::ARRAY; }
+  bool isString() const { return element_.type() == Type::STRING; }
+  bool isNumber() const {
+    auto type = element_.type();
+    return type == Type::INT64 || type == Type::UINT64 || type == Type::DOUBLE;
+  }
   // A number written with a fraction or exponent (1.0), as opposed to a plain integer (1).
-  bool isFractionalForm() const;
+  bool isFractionalForm() const { return element_.type() == Type::DOUBLE; }
 
-  std::string asString() const;
+  std::string asString() const { return std::string(asText()); }
   // The text itself, valid while the document lives.
-  std::string_view asText() const;
-  bool asBool() const;
+  std::string_view asText() const {
+    std::string_view text;
+    if (element_.get_string().get(text) != simdjson::SUCCESS) failExpected("a text");
+    return text;
+  }
+  bool asBool() const {
+    bool value = false;
+    if (element_.get_bool().get(value) != simdjson::SUCCESS) failExpected("a boolean");
+    return value;
+  }
   // A whole number, written 2 or 2.0 alike; raises for 2.5, a text, or anything else.
-  std::int64_t asInt() const;
-  double asNumber() const;
+  std::int64_t asInt() const {
+    std::int64_t value = 0;
+    if (element_.type() == Type::INT64 && element_.get_int64().get(value) == simdjson::SUCCESS) {
+      return value;
+    }
+    return asWholeOfOther();
+  }
+  double asNumber() const {
+    double value = 0;
+    if (element_.get_double().get(value) != simdjson::SUCCESS) failExpected("a number");
+    return value;
+  }
 
   // The member `key` of an object, or nothing; raises if this is no object.
   std::optional<JsonNode> field(std::string_view key) const;
@@ -60,12 +84,15 @@ class JsonNode {
   // the index of its key in `keys` (at most 64 keys). Raises at the member for a key `keys`
   // lacks or one written twice, and if this is no object. Returns the keys seen: bit i for
   // keys[i]. One pass reads a record, checks its keys and finds its duplicates.
-  template <class Visit>
-  std::uint64_t visitMembers(std::span<const std::string_view> keys, Visit&& visit) const;
+  // `keys` is a KeyTable (below) or a span of keys.
+  template <class Keys, class Visit>
+  std::uint64_t visitMembers(const Keys& keys, Visit&& visit) const;
   // Raises "missing key" for the first of `keys` whose bit is set in `required` but not in
   // `seen` (as visitMembers returns it).
   void requireKeys(std::span<const std::string_view> keys, std::uint64_t seen,
-                   std::uint64_t required) const;
+                   std::uint64_t required) const {
+    if ((required & ~seen) != 0) failMissing(keys, required & ~seen);
+  }
   // Raises for any member of this object whose key is not listed, or is written twice.
   void expectKeys(std::span<const std::string_view> allowed) const {
     visitMembers(allowed, [](std::size_t, const JsonNode&) {});
@@ -93,15 +120,22 @@ class JsonNode {
 
  private:
   static constexpr std::size_t noIndex = static_cast<std::size_t>(-1);
+  using Type = simdjson::dom::element_type;
 
   JsonNode(simdjson::dom::element element, const JsonNode& parent, std::string_view key,
-           std::size_t index);
+           std::size_t index)
+      : element_(element), source_(parent.source_), parent_(&parent), key_(key), index_(index) {}
+  // asInt of a number other than a plain integer.
+  std::int64_t asWholeOfOther() const;
   std::string typeName() const;
   void appendPath(std::string& out) const;
   simdjson::dom::object asObject() const;
   simdjson::dom::array asArray() const;
-  [[noreturn]] void failKey(std::string_view key, std::size_t index,
-                            std::span<const std::string_view> keys) const;
+  // "missing key" for the first of `keys` whose bit `missing` holds.
+  [[noreturn]] void failMissing(std::span<const std::string_view> keys,
+                                std::uint64_t missing) const;
+  // "unknown key" if `known` is false, else "written twice".
+  [[noreturn]] void failKey(std::string_view key, bool known) const;
 
   simdjson::dom::element element_;
   const ModuleSource* source_;
@@ -110,14 +144,102 @@ class JsonNode {
   std::size_t index_ = noIndex;  // or the element's place within the parent list
 };
 
+// Two texts compared eight or four bytes at a time: for the short keys and names of content,
+// quicker than a call to memcmp or a loop over bytes.
+inline bool sameText(std::string_view a, std::string_view b) {
+  const std::size_t size = a.size();
+  if (size != b.size()) return false;
+  const char* p = a.data();
+  const char* q = b.data();
+  auto same = [](const char* x, const char* y, auto word) {
+    decltype(word) u = 0;
+    decltype(word) v = 0;
+    std::memcpy(&u, x, sizeof u);
+    std::memcpy(&v, y, sizeof v);
+    return u == v;
+  };
+  if (size >= 8) {
+    // Whole words, then the last word, which may overlap the one before.
+    for (std::size_t at = 0; at + 8 <= size; at += 8) {
+      if (!same(p + at, q + at, std::uint64_t{})) return false;
+    }
+    return same(p + size - 8, q + size - 8, std::uint64_t{});
+  }
+  if (size >= 4) {
+    return same(p, q, std::uint32_t{}) && same(p + size - 4, q + size - 4, std::uint32_t{});
+  }
+  for (std::size_t at = 0; at < size; ++at) {
+    if (p[at] != q[at]) return false;
+  }
+  return true;
+}
+
 // The index of `key` in `keys`, or keys.size().
 inline std::size_t keyIndex(std::span<const std::string_view> keys, std::string_view key) {
   std::size_t index = 0;
   for (auto name : keys) {
-    if (name.size() == key.size() && name == key) break;
+    if (sameText(name, key)) break;
     ++index;
   }
   return index;
+}
+
+// The keys of a record, built at compile time into a small hash table: a key is found with
+// one hash of its length and end bytes and one comparison, where a list would compare it with
+// each key in turn.
+template <std::size_t N>
+class KeyTable {
+ public:
+  static_assert(N <= 64, "a record of at most 64 keys");
+
+  constexpr explicit KeyTable(const std::array<std::string_view, N>& keys) : keys_(keys) {
+    for (std::size_t seed = 1; seed < 256; ++seed) {
+      seed_ = seed;
+      if (fill()) return;
+    }
+    seed_ = 0;  // no seed separates the keys: they are compared in turn
+  }
+
+  // The index of `key`, or size() for a key the table lacks.
+  constexpr std::size_t find(std::string_view key) const {
+    if (seed_ == 0) return keyIndex(keys_, key);
+    const std::size_t index = slots_[slotOf(key)];
+    return index < N && sameText(keys_[index], key) ? index : N;
+  }
+  constexpr std::size_t size() const { return N; }
+  constexpr std::span<const std::string_view> names() const { return keys_; }
+
+ private:
+  static constexpr std::size_t slotCount = 128;
+
+  // The length and the end bytes of a key, mixed by the seed.
+  constexpr std::size_t slotOf(std::string_view key) const {
+    if (key.empty()) return 0;
+    const std::size_t hash = key.size() * seed_ + static_cast<unsigned char>(key.front()) * 31 +
+                             static_cast<unsigned char>(key.back());
+    return (hash ^ (hash >> 7)) % slotCount;
+  }
+  constexpr bool fill() {
+    for (auto& slot : slots_) slot = N;
+    for (std::size_t index = 0; index < N; ++index) {
+      auto& slot = slots_[slotOf(keys_[index])];
+      if (slot != N) return false;
+      slot = static_cast<std::uint8_t>(index);
+    }
+    return true;
+  }
+
+  std::array<std::string_view, N> keys_;
+  std::array<std::uint8_t, slotCount> slots_{};
+  std::size_t seed_ = 1;
+};
+
+inline std::size_t findKey(std::span<const std::string_view> keys, std::string_view key) {
+  return keyIndex(keys, key);
+}
+template <std::size_t N>
+constexpr std::size_t findKey(const KeyTable<N>& keys, std::string_view key) {
+  return keys.find(key);
 }
 
 inline simdjson::dom::object JsonNode::asObject() const {
@@ -132,15 +254,15 @@ inline simdjson::dom::array JsonNode::asArray() const {
   return array;
 }
 
-template <class Visit>
-std::uint64_t JsonNode::visitMembers(std::span<const std::string_view> keys, Visit&& visit) const {
+template <class Keys, class Visit>
+std::uint64_t JsonNode::visitMembers(const Keys& keys, Visit&& visit) const {
   if (keys.size() > 64) fail("a record of more than 64 keys");
   std::uint64_t seen = 0;
   for (auto [key, value] : asObject()) {
     JsonNode member(value, *this, key, noIndex);
-    const std::size_t index = keyIndex(keys, key);
+    const std::size_t index = findKey(keys, key);
     const std::uint64_t bit = index < keys.size() ? std::uint64_t{1} << index : 0;
-    if (bit == 0 || (seen & bit) != 0) member.failKey(key, index, keys);
+    if (bit == 0 || (seen & bit) != 0) member.failKey(key, bit != 0);
     seen |= bit;
     visit(index, member);
   }

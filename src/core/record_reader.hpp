@@ -78,39 +78,41 @@ T readValue(const JsonNode& node, const Read& read) {
   }
 }
 
-// Reads `node` into the member of `out` that the index-th key of Record's table names.
-template <DescribedRecord Record, class Read>
-void readField(std::size_t index, const JsonNode& node, Record& out, const Read& read) {
-  static constexpr auto table = Record::fields();
-  std::apply(
-      [&](const auto&... fields) {
-        std::size_t at = 0;
-        auto readOne = [&](const auto& field) {
-          if (at++ != index) return false;
-          auto& member = out.*field.member;
-          using Member = std::remove_cvref_t<decltype(member)>;
-          if constexpr (isOptional<Member>) {
-            member = readValue<typename Member::value_type>(node, read);
-          } else {
-            member = readValue<Member>(node, read);
-          }
-          return true;
-        };
-        (readOne(fields) || ...);
-      },
-      table);
+// Reads `node` into the member of `out` that the I-th key of Record's table names.
+template <DescribedRecord Record, class Read, std::size_t I>
+void readField(const JsonNode& node, Record& out, const Read& read) {
+  static constexpr auto field = std::get<I>(Record::fields());
+  auto& member = out.*field.member;
+  using Member = std::remove_cvref_t<decltype(member)>;
+  if constexpr (isOptional<Member>) {
+    member = readValue<typename Member::value_type>(node, read);
+  } else {
+    member = readValue<Member>(node, read);
+  }
 }
+
+// A record's readers by key index: one jump per member read.
+template <DescribedRecord Record, class Read, std::size_t... I>
+constexpr auto fieldReaders(std::index_sequence<I...>) {
+  using Reader = void (*)(const JsonNode&, Record&, const Read&);
+  return std::array<Reader, sizeof...(I)>{&readField<Record, Read, I>...};
+}
+
+// The key table of a described record.
+template <DescribedRecord Record>
+inline constexpr KeyTable keyTableOf{keysOf<Record>()};
 
 // Reads a described record in one pass over its members: each key of its table into its
 // member of `out`; refuses a key the table lacks or one written twice, then requires the keys
 // it must hold.
 template <DescribedRecord Record, class Read>
 void readFields(const JsonNode& node, Record& out, const Read& read) {
-  static constexpr auto keys = keysOf<Record>();
+  static constexpr auto& keys = keyTableOf<Record>;
+  static constexpr auto readers =
+      fieldReaders<Record, Read>(std::make_index_sequence<keys.size()>());
   const std::uint64_t seen = node.visitMembers(
-      keys,
-      [&](std::size_t index, const JsonNode& member) { readField(index, member, out, read); });
-  node.requireKeys(keys, seen, requiredKeysOf<Record>());
+      keys, [&](std::size_t index, const JsonNode& member) { readers[index](member, out, read); });
+  node.requireKeys(keys.names(), seen, requiredKeysOf<Record>());
 }
 
 // A described record, read by readFields.

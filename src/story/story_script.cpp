@@ -15,30 +15,61 @@ using core::JsonNode;
 
 constexpr std::size_t maxCommandsPerSequence = 7;
 
-constexpr std::array<std::string_view, 2> sequenceKeys = {"seq", "commands"};
+constexpr core::KeyTable<2> sequenceKeys{std::array<std::string_view, 2>{"seq", "commands"}};
 constexpr std::uint64_t bitOf(std::size_t index) { return std::uint64_t{1} << index; }
 
 // A command's keys: its name, then the parameter groups in StoryCommandParam's order.
-constexpr auto commandKeys = core::withKey("command", core::keysOf<StoryCommandParam>());
-static_assert(commandKeys[1] == "data" && commandKeys[2] == "character" &&
-              commandKeys[3] == "animation" && commandKeys[4] == "subparameter");
+constexpr core::KeyTable commandKeys{core::withKey("command", core::keysOf<StoryCommandParam>())};
+static_assert(commandKeys.names()[1] == "data" && commandKeys.names()[2] == "character" &&
+              commandKeys.names()[3] == "animation" && commandKeys.names()[4] == "subparameter");
 
-// The value of a STORY_COMMANDID member, or nothing for a name it lacks.
-std::optional<std::int64_t> commandIdOf(std::string_view name) {
-  static const auto ids = [] {
-    std::unordered_map<std::string_view, std::int64_t> out;
-    for (const auto& [member, value] : storyCommandTable()) {
-      out.emplace(member, std::get<std::int64_t>(value));
+// The STORY_COMMANDID members by name, in a small open-addressed table: a command's name is
+// looked up once per command of every load.
+class CommandIds {
+ public:
+  CommandIds() {
+    for (const auto& [name, value] : storyCommandTable()) {
+      std::size_t at = slotOf(name);
+      while (!slots_[at].name.empty()) at = (at + 1) % slotCount;
+      slots_[at] = Slot{name, std::get<std::int64_t>(value)};
     }
-    return out;
-  }();
-  if (auto found = ids.find(name); found != ids.end()) return found->second;
-  return std::nullopt;
+  }
+
+  // The value of a member, or nothing for a name it lacks.
+  std::optional<std::int64_t> find(std::string_view name) const {
+    for (std::size_t at = slotOf(name);; at = (at + 1) % slotCount) {
+      const Slot& slot = slots_[at];
+      if (slot.name.empty()) return std::nullopt;
+      if (core::sameText(slot.name, name)) return slot.id;
+    }
+  }
+
+ private:
+  static constexpr std::size_t slotCount = 128;  // more than three times the members
+  struct Slot {
+    std::string_view name;
+    std::int64_t id = 0;
+  };
+  // The length and three bytes of a name: enough to spread the members over the slots.
+  static std::size_t slotOf(std::string_view name) {
+    if (name.empty()) return 0;
+    auto byte = [&](std::size_t at) { return static_cast<std::size_t>(name[at]) & 0xFF; };
+    const std::size_t hash =
+        name.size() * 31 + byte(0) * 7 + byte(name.size() - 1) * 131 + byte(name.size() / 2) * 17;
+    return (hash ^ (hash >> 7)) % slotCount;
+  }
+  std::array<Slot, slotCount> slots_{};
+};
+
+std::optional<std::int64_t> commandIdOf(std::string_view name) {
+  static const CommandIds ids;
+  return ids.find(name);
 }
 
 template <class Group>
 std::uint32_t addGroup(std::vector<Group>& table, const JsonNode& node) {
-  table.push_back(core::readRecord<Group>(node, core::PlainValues{}));
+  // Read in place; a group that fails fails the whole load, so none stays half read.
+  core::readFields(node, table.emplace_back(), core::PlainValues{});
   return static_cast<std::uint32_t>(table.size() - 1);
 }
 
@@ -63,7 +94,7 @@ StoryCommand parseCommand(const JsonNode& node, StoryScriptData& script) {
           default: command.subparameter = addGroup(script.subparameterGroups, member); break;
         }
       });
-  node.requireKeys(commandKeys, seen, bitOf(0));
+  node.requireKeys(commandKeys.names(), seen, bitOf(0));
   return command;
 }
 
@@ -74,10 +105,10 @@ void parseSequence(const JsonNode& node, StoryScriptData& script) {
       node.visitMembers(sequenceKeys, [&](std::size_t index, const JsonNode& member) {
         (index == 0 ? number : commands).emplace(member);
       });
-  node.requireKeys(sequenceKeys, seen, bitOf(0));
+  node.requireKeys(sequenceKeys.names(), seen, bitOf(0));
   const std::int64_t value = number->asInt();
   if (value < 1) number->fail("a sequence number must be 1 or more");
-  node.requireKeys(sequenceKeys, seen, bitOf(1));
+  node.requireKeys(sequenceKeys.names(), seen, bitOf(1));
   const std::size_t first = script.commandCount();
   commands->forEachElement(
       [&](const JsonNode& command) { script.addCommand(parseCommand(command, script)); });
@@ -101,7 +132,7 @@ void StoryScriptData::reserve(std::size_t sequences, std::size_t commands) {
   sequences_.reserve(sequences);
   commands_.reserve(commands);
   denseBound_ = std::max<std::size_t>(denseBound_, 4 * sequences);
-  dense_.reserve(std::min(denseBound_, sequences + 1));
+  dense_.resize(std::min(denseBound_, sequences + 1), 0);
 }
 
 bool StoryScriptData::addSequence(std::int64_t number, bool writtenFractional,
@@ -158,15 +189,18 @@ StoryCommandParam StoryScriptData::paramOf(const StoryCommand& command) const {
 }
 
 StoryScriptData parseStoryScript(const JsonNode& root) {
-  static constexpr std::array<std::string_view, 1> rootKeys = {"sequences"};
+  static constexpr core::KeyTable<1> rootKeys{std::array<std::string_view, 1>{"sequences"}};
   std::optional<JsonNode> list;
   const std::uint64_t seen = root.visitMembers(
       rootKeys, [&](std::size_t, const JsonNode& member) { list.emplace(member); });
-  root.requireKeys(rootKeys, seen, bitOf(0));
+  root.requireKeys(rootKeys.names(), seen, bitOf(0));
   StoryScriptData script;
   const std::size_t count = list->arraySize();
-  // Content holds about two commands to a sequence; the tables grow past that if need be.
+  // Content holds about two commands to a sequence, most with a data and a character group;
+  // the tables grow past that if need be.
   script.reserve(count, 2 * count);
+  script.dataGroups.reserve(count);
+  script.characterGroups.reserve(count);
   list->forEachElement([&](const JsonNode& node) { parseSequence(node, script); });
   return script;
 }
