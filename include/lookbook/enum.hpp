@@ -80,7 +80,9 @@ class Enum {
  private:
   using Store = std::map<std::string, Value, std::less<>>;
   explicit Enum(std::unique_ptr<const Store> store) : store_(std::move(store)) {}
-  const Store& store(const std::string& where) const;
+  const Value* find(std::string_view name) const noexcept;
+  // Raises the error of a read of `name` that found no member, or no number, at `where`.
+  [[noreturn]] void failRead(std::string_view name, const std::string& where) const;
 
   std::unique_ptr<const Store> store_;
 };

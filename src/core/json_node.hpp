@@ -11,6 +11,7 @@
 #include <span>
 #include <string>
 #include <string_view>
+#include <type_traits>
 
 #include "lookbook/enum.hpp"
 
@@ -146,7 +147,8 @@ class JsonNode {
 
 // Two texts compared eight or four bytes at a time: for the short keys and names of content,
 // quicker than a call to memcmp or a loop over bytes.
-inline bool sameText(std::string_view a, std::string_view b) {
+constexpr bool sameText(std::string_view a, std::string_view b) {
+  if (std::is_constant_evaluated()) return a == b;
   const std::size_t size = a.size();
   if (size != b.size()) return false;
   const char* p = a.data();
@@ -175,7 +177,7 @@ inline bool sameText(std::string_view a, std::string_view b) {
 }
 
 // The index of `key` in `keys`, or keys.size().
-inline std::size_t keyIndex(std::span<const std::string_view> keys, std::string_view key) {
+constexpr std::size_t keyIndex(std::span<const std::string_view> keys, std::string_view key) {
   std::size_t index = 0;
   for (auto name : keys) {
     if (sameText(name, key)) break;

@@ -104,15 +104,23 @@ inline constexpr KeyTable keyTableOf{keysOf<Record>()};
 
 // Reads a described record in one pass over its members: each key of its table into its
 // member of `out`; refuses a key the table lacks or one written twice, then requires the keys
-// it must hold.
-template <DescribedRecord Record, class Read>
-void readFields(const JsonNode& node, Record& out, const Read& read) {
+// it must hold. `own(index, member)` comes first for each key and returns true for a key it
+// has read in its own way.
+template <DescribedRecord Record, class Read, class Own>
+void readFields(const JsonNode& node, Record& out, const Read& read, Own&& own) {
   static constexpr auto& keys = keyTableOf<Record>;
   static constexpr auto readers =
       fieldReaders<Record, Read>(std::make_index_sequence<keys.size()>());
-  const std::uint64_t seen = node.visitMembers(
-      keys, [&](std::size_t index, const JsonNode& member) { readers[index](member, out, read); });
+  const std::uint64_t seen =
+      node.visitMembers(keys, [&](std::size_t index, const JsonNode& member) {
+        if (!own(index, member)) readers[index](member, out, read);
+      });
   node.requireKeys(keys.names(), seen, requiredKeysOf<Record>());
+}
+
+template <DescribedRecord Record, class Read>
+void readFields(const JsonNode& node, Record& out, const Read& read) {
+  readFields(node, out, read, [](std::size_t, const JsonNode&) { return false; });
 }
 
 // A described record, read by readFields.

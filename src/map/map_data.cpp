@@ -17,22 +17,31 @@ using core::JsonNode;
 
 // The value of an enumeration member written by name, "DOT_TYPE.NORMAL". A name the
 // enumeration lacks raises ContentError with the Enum's own message at the module, file and key.
-std::int64_t memberValue(std::string_view written, const std::string& enumName, const Enum& members,
+std::int64_t memberValue(std::string_view written, std::string_view enumName, const Enum& members,
                          const JsonNode& at) {
-  std::string prefix = enumName + ".";
-  if (!written.starts_with(prefix)) {
-    at.fail("expected a member of " + enumName + " written by name (\"" + enumName +
+  if (written.size() <= enumName.size() || !written.starts_with(enumName) ||
+      written[enumName.size()] != '.') {
+    const std::string name(enumName);
+    at.fail("expected a member of " + name + " written by name (\"" + name +
             ".<NAME>\"), found \"" + std::string(written) + "\"");
   }
-  return at.memberNumber(members, written.substr(prefix.size()));
+  return at.memberNumber(members, written.substr(enumName.size() + 1));
 }
 
-std::int64_t member(const JsonNode& node, const std::string& enumName, const Enum& members) {
+std::int64_t member(const JsonNode& node, std::string_view enumName, const Enum& members) {
   if (!node.isString()) {
-    node.fail("expected a member of " + enumName + " written by name (\"" + enumName +
-              ".<NAME>\")");
+    const std::string name(enumName);
+    node.fail("expected a member of " + name + " written by name (\"" + name + ".<NAME>\")");
   }
-  return memberValue(node.asString(), enumName, members, node);
+  return memberValue(node.asText(), enumName, members, node);
+}
+
+// The index of `key` in the table of Record, checked when compiled.
+template <DescribedRecord Record>
+constexpr std::size_t keyOf(std::string_view key) {
+  const std::size_t index = core::keyTableOf<Record>.find(key);
+  if (index == core::keyTableOf<Record>.size()) throw "no such key";
+  return index;
 }
 
 // What the records of one module are read with: its named texts, and the map records' own
@@ -46,11 +55,14 @@ struct MapValues : core::PlainValues {
   // A text, or a reference { "ref": NAME } to one of the module's named texts.
   std::string operator()(const JsonNode& node, core::As<std::string>) const {
     if (!node.isObject()) return node.asString();
-    node.expectKeys({"ref"});
-    JsonNode ref = node.require("ref");
-    std::string name = ref.asString();
+    static constexpr core::KeyTable<1> keys{std::array<std::string_view, 1>{"ref"}};
+    std::optional<JsonNode> ref;
+    const auto seen =
+        node.visitMembers(keys, [&](std::size_t, const JsonNode& member) { ref.emplace(member); });
+    node.requireKeys(keys.names(), seen, 1);
+    const std::string_view name = ref->asText();
     auto found = texts.find(name);
-    if (found == texts.end()) ref.fail("no text named \"" + name + "\" in texts");
+    if (found == texts.end()) ref->fail("no text named \"" + std::string(name) + "\" in texts");
     return found->second;
   }
 
@@ -63,52 +75,60 @@ struct MapValues : core::PlainValues {
   }
 
   WayPath operator()(const JsonNode& node, core::As<WayPath>) const {
-    static constexpr auto keys = core::keysOf<WayPath>();
-    node.expectKeys(keys);
     WayPath out;
-    out.eid1 = node.require("eid1").asInt();
-    out.eid2 = node.require("eid2").asInt();
-    out.points = core::readValue<std::vector<Point>>(node.require("points"), *this);
-    out.type = member(node.require("type"), "DOT_TYPE", mapVocabulary().DOT_TYPE);
+    core::readFields(node, out, *this, [&](std::size_t index, const JsonNode& value) {
+      if (index != keyOf<WayPath>("type")) return false;
+      out.type = member(value, "DOT_TYPE", mapVocabulary().DOT_TYPE);
+      return true;
+    });
     return out;
   }
 
   SeqCondition operator()(const JsonNode& node, core::As<SeqCondition>) const {
-    static constexpr auto keys = core::keysOf<SeqCondition>();
-    node.expectKeys(keys);
-    return SeqCondition{member(node.require("type"), "SQ_COND_TYPE", mapVocabulary().SQ_COND_TYPE),
-                        node.require("prm").asInt()};
+    SeqCondition out;
+    core::readFields(node, out, *this, [&](std::size_t index, const JsonNode& value) {
+      if (index != keyOf<SeqCondition>("type")) return false;
+      out.type = member(value, "SQ_COND_TYPE", mapVocabulary().SQ_COND_TYPE);
+      return true;
+    });
+    return out;
   }
 
   StageSeq operator()(const JsonNode& node, core::As<StageSeq>) const {
-    static constexpr auto keys = core::keysOf<StageSeq>();
-    node.expectKeys(keys);
     const auto& kinds = mapVocabulary().SQ_TYPE;
     StageSeq out;
-    out.id = node.require("id").asInt();
-    out.seqtype = member(node.require("seqtype"), "SQ_TYPE", kinds);
-    auto story = node.field("storyInfo");
-    auto battle = node.field("battleInfo");
-    bool isStory = out.seqtype == kinds.number("STORY");
-    bool isBattle = out.seqtype == kinds.number("BATTLE");
+    std::optional<JsonNode> story;
+    std::optional<JsonNode> battle;
+    // The step's kind decides which info it may hold: the infos are read once it is known.
+    core::readFields(node, out, *this, [&](std::size_t index, const JsonNode& value) {
+      switch (index) {
+        case keyOf<StageSeq>("seqtype"): out.seqtype = member(value, "SQ_TYPE", kinds); return true;
+        case keyOf<StageSeq>("storyInfo"): story.emplace(value); return true;
+        case keyOf<StageSeq>("battleInfo"): battle.emplace(value); return true;
+        default: return false;
+      }
+    });
+    const bool isStory = out.seqtype == kinds.number("STORY");
+    const bool isBattle = out.seqtype == kinds.number("BATTLE");
     if (isStory && !story) node.fail("a story step needs storyInfo");
     if (isBattle && !battle) node.fail("a battle step needs battleInfo");
     if (story && !isStory) story->fail("storyInfo stands on story steps only");
     if (battle && !isBattle) battle->fail("battleInfo stands on battle steps only");
     if (story) out.storyInfo = core::readValue<StoryInfo>(*story, *this);
     if (battle) out.battleInfo = core::readValue<BattleInfo>(*battle, *this);
-    if (auto conditions = node.field("condition")) {
-      out.condition = core::readValue<std::vector<SeqCondition>>(*conditions, *this);
-    }
     return out;
   }
 
   StageInfo operator()(const JsonNode& node, core::As<StageInfo>) const {
-    if (auto stamp = node.field("difficulty")) {
-      stamp->fail(
-          "difficulty is not written in the data: the map screen stamps it on each request");
-    }
-    return core::readRecord<StageInfo>(node, *this);
+    StageInfo out;
+    core::readFields(node, out, *this, [](std::size_t index, const JsonNode& value) {
+      if (index == keyOf<StageInfo>("difficulty")) {
+        value.fail(
+            "difficulty is not written in the data: the map screen stamps it on each request");
+      }
+      return false;
+    });
+    return out;
   }
 };
 
