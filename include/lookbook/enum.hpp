@@ -8,10 +8,11 @@
 
 #include <cstddef>
 #include <cstdint>
-#include <map>
+#include <functional>
 #include <memory>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <variant>
 #include <vector>
 
@@ -78,7 +79,14 @@ class Enum {
                         CallerPlace caller = CallerPlace::current()) const;
 
  private:
-  using Store = std::map<std::string, Value, std::less<>>;
+  // Members by name, found by hash: content reads a member for every value written by name.
+  struct NameHash {
+    using is_transparent = void;
+    std::size_t operator()(std::string_view name) const noexcept {
+      return std::hash<std::string_view>{}(name);
+    }
+  };
+  using Store = std::unordered_map<std::string, Value, NameHash, std::equal_to<>>;
   explicit Enum(std::unique_ptr<const Store> store) : store_(std::move(store)) {}
   const Value* find(std::string_view name) const noexcept;
   // Raises the error of a read of `name` that found no member, or no number, at `where`.

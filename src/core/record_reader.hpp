@@ -57,25 +57,30 @@ constexpr std::uint64_t requiredKeysOf() {
 }
 
 template <DescribedRecord Record, class Read>
-Record readRecord(const JsonNode& node, const Read& read);
+void readFields(const JsonNode& node, Record& out, const Read& read);
 
-// A value of type T: as `read` reads a T where it has a way of its own (a map's texts, a
-// vocabulary member), else a described record by its table, else a list element by element.
+// Reads a value of type T into `out`: as `read` reads a T where it has a way of its own (a
+// map's texts, a vocabulary member), else a described record by its table, else a list element
+// by element. Records are read where they stand, not built aside and moved.
 template <class T, class Read>
-T readValue(const JsonNode& node, const Read& read) {
+void readInto(const JsonNode& node, T& out, const Read& read) {
   if constexpr (requires { read(node, As<T>{}); }) {
-    return read(node, As<T>{});
+    out = read(node, As<T>{});
   } else if constexpr (DescribedRecord<T>) {
-    return readRecord<T>(node, read);
+    readFields(node, out, read);
   } else {
     static_assert(isList<T>, "no way to read this type");
-    T out;
     out.reserve(node.arraySize());
-    node.forEachElement([&](const JsonNode& element) {
-      out.push_back(readValue<typename T::value_type>(element, read));
-    });
-    return out;
+    node.forEachElement(
+        [&](const JsonNode& element) { readInto(element, out.emplace_back(), read); });
   }
+}
+
+template <class T, class Read>
+T readValue(const JsonNode& node, const Read& read) {
+  T out;
+  readInto(node, out, read);
+  return out;
 }
 
 // Reads `node` into the member of `out` that the I-th key of Record's table names.
@@ -85,9 +90,9 @@ void readField(const JsonNode& node, Record& out, const Read& read) {
   auto& member = out.*field.member;
   using Member = std::remove_cvref_t<decltype(member)>;
   if constexpr (isOptional<Member>) {
-    member = readValue<typename Member::value_type>(node, read);
+    readInto(node, member.emplace(), read);
   } else {
-    member = readValue<Member>(node, read);
+    readInto(node, member, read);
   }
 }
 

@@ -108,8 +108,10 @@ struct MapValues : core::PlainValues {
         default: return false;
       }
     });
-    const bool isStory = out.seqtype == kinds.number("STORY");
-    const bool isBattle = out.seqtype == kinds.number("BATTLE");
+    static const std::int64_t storyKind = kinds.number("STORY");
+    static const std::int64_t battleKind = kinds.number("BATTLE");
+    const bool isStory = out.seqtype == storyKind;
+    const bool isBattle = out.seqtype == battleKind;
     if (isStory && !story) node.fail("a story step needs storyInfo");
     if (isBattle && !battle) node.fail("a battle step needs battleInfo");
     if (story && !isStory) story->fail("storyInfo stands on story steps only");
@@ -139,30 +141,30 @@ std::map<Key, std::shared_ptr<const Record>> sharedTable(const JsonNode& table, 
                                                          ReadTarget readTarget,
                                                          ReadRecord readRecord) {
   std::map<Key, std::shared_ptr<const Record>> out;
-  std::set<Key> written;
   struct Reference {
     Key key;
     Key to;
-    std::string place;  // spelled out now: the node is a view that ends with this visit
+    std::string_view name;  // the entry's key as written, for the place of an error
   };
   std::vector<Reference> references;
-  std::set<Key> seen;
+  std::set<Key> referencing;  // the keys of the references
   table.forEachMember([&](std::string_view name, const JsonNode& node) {
     Key key = readKey(name, node);
-    if (!seen.insert(key).second)
+    if (out.contains(key) || referencing.contains(key)) {
       node.fail("the key \"" + std::string(name) + "\" is written twice");
+    }
     if (node.isObject() && node.field("sameAs")) {
       node.expectKeys({"sameAs"});
-      JsonNode target = node.require("sameAs");
-      references.push_back({key, readTarget(target), target.path()});
+      references.push_back({key, readTarget(node.require("sameAs")), name});
+      referencing.insert(key);
     } else {
-      out.emplace(key, std::make_shared<const Record>(readRecord(node)));
-      written.insert(key);
+      out.emplace_hint(out.end(), key, std::make_shared<const Record>(readRecord(node)));
     }
   });
-  for (const auto& [key, to, place] : references) {
-    if (!written.contains(to)) {
-      throw ContentError(table.source().module, table.source().file, place,
+  for (const auto& [key, to, name] : references) {
+    if (referencing.contains(to) || !out.contains(to)) {
+      throw ContentError(table.source().module, table.source().file,
+                         table.path() + "." + std::string(name) + ".sameAs",
                          "sameAs names no written record of this table");
     }
     out.emplace(key, out.at(to));
