@@ -160,20 +160,19 @@ constexpr bool sameText(std::string_view a, std::string_view b) {
     std::memcpy(&v, y, sizeof v);
     return u == v;
   };
-  if (size >= 8) {
-    // Whole words, then the last word, which may overlap the one before.
+  if (size > 16) {
     for (std::size_t at = 0; at + 8 <= size; at += 8) {
       if (!same(p + at, q + at, std::uint64_t{})) return false;
     }
-    return same(p + size - 8, q + size - 8, std::uint64_t{});
   }
-  if (size >= 4) {
+  // The first and the last word, which may overlap; for fewer than four bytes, the first, the
+  // middle and the last byte, which cover them all.
+  if (size >= 8)
+    return same(p, q, std::uint64_t{}) && same(p + size - 8, q + size - 8, std::uint64_t{});
+  if (size >= 4)
     return same(p, q, std::uint32_t{}) && same(p + size - 4, q + size - 4, std::uint32_t{});
-  }
-  for (std::size_t at = 0; at < size; ++at) {
-    if (p[at] != q[at]) return false;
-  }
-  return true;
+  if (size == 0) return true;
+  return p[0] == q[0] && p[size / 2] == q[size / 2] && p[size - 1] == q[size - 1];
 }
 
 // The index of `key` in `keys`, or keys.size().

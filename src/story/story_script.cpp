@@ -67,9 +67,10 @@ std::optional<std::int64_t> commandIdOf(std::string_view name) {
 }
 
 template <class Group>
-std::uint32_t addGroup(std::vector<Group>& table, const JsonNode& node) {
+std::uint32_t addGroup(std::vector<core::Stored<Group>>& table, const JsonNode& node,
+                       core::TextStore& texts) {
   // Read in place; a group that fails fails the whole load, so none stays half read.
-  core::readFields(node, table.emplace_back(), core::PlainValues{});
+  core::readStored<Group>(node, table.emplace_back(), texts);
   return static_cast<std::uint32_t>(table.size() - 1);
 }
 
@@ -88,10 +89,21 @@ StoryCommand parseCommand(const JsonNode& node, StoryScriptData& script) {
             }
             break;
           }
-          case 1: command.data = addGroup(script.dataGroups, member); break;
-          case 2: command.character = addGroup(script.characterGroups, member); break;
-          case 3: command.animation = addGroup(script.animationGroups, member); break;
-          default: command.subparameter = addGroup(script.subparameterGroups, member); break;
+          case 1:
+            command.data = addGroup<StoryDataParam>(script.dataGroups, member, script.texts);
+            break;
+          case 2:
+            command.character =
+                addGroup<StoryCharacterParam>(script.characterGroups, member, script.texts);
+            break;
+          case 3:
+            command.animation =
+                addGroup<StoryAnimationParam>(script.animationGroups, member, script.texts);
+            break;
+          default:
+            command.subparameter =
+                addGroup<StorySubParam>(script.subparameterGroups, member, script.texts);
+            break;
         }
       });
   node.requireKeys(commandKeys.names(), seen, bitOf(0));
@@ -179,11 +191,20 @@ std::string_view StoryScriptData::nameOf(const StoryCommand& command) const {
 
 StoryCommandParam StoryScriptData::paramOf(const StoryCommand& command) const {
   StoryCommandParam param;
-  if (command.data != StoryCommand::none) param.data = dataGroups[command.data];
-  if (command.character != StoryCommand::none) param.character = characterGroups[command.character];
-  if (command.animation != StoryCommand::none) param.animation = animationGroups[command.animation];
+  if (command.data != StoryCommand::none) {
+    param.data = core::expandStored<StoryDataParam>(dataGroups[command.data], texts);
+  }
+  if (command.character != StoryCommand::none) {
+    param.character =
+        core::expandStored<StoryCharacterParam>(characterGroups[command.character], texts);
+  }
+  if (command.animation != StoryCommand::none) {
+    param.animation =
+        core::expandStored<StoryAnimationParam>(animationGroups[command.animation], texts);
+  }
   if (command.subparameter != StoryCommand::none) {
-    param.subparameter = subparameterGroups[command.subparameter];
+    param.subparameter =
+        core::expandStored<StorySubParam>(subparameterGroups[command.subparameter], texts);
   }
   return param;
 }
@@ -201,6 +222,7 @@ StoryScriptData parseStoryScript(const JsonNode& root) {
   script.reserve(count, 2 * count);
   script.dataGroups.reserve(count);
   script.characterGroups.reserve(count);
+  script.texts.reserve(128 * count);
   list->forEachElement([&](const JsonNode& node) { parseSequence(node, script); });
   return script;
 }

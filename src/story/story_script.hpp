@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "core/json_node.hpp"
+#include "core/stored_record.hpp"
 #include "lookbook/log.hpp"
 #include "lookbook/story.hpp"
 
@@ -65,10 +66,12 @@ class StoryScriptData {
 
   const std::vector<StorySequence>& sequences() const noexcept { return sequences_; }
 
-  std::vector<StoryDataParam> dataGroups;
-  std::vector<StoryCharacterParam> characterGroups;
-  std::vector<StoryAnimationParam> animationGroups;
-  std::vector<StorySubParam> subparameterGroups;
+  // The parameter groups, kept compactly with their texts in one store.
+  std::vector<core::Stored<StoryDataParam>> dataGroups;
+  std::vector<core::Stored<StoryCharacterParam>> characterGroups;
+  std::vector<core::Stored<StoryAnimationParam>> animationGroups;
+  std::vector<core::Stored<StorySubParam>> subparameterGroups;
+  core::TextStore texts;
   std::vector<std::string> unresolvedNames;
 
  private:
