@@ -85,9 +85,8 @@ class JsonNode {
   // the index of its key in `keys` (at most 64 keys). Raises at the member for a key `keys`
   // lacks or one written twice, and if this is no object. Returns the keys seen: bit i for
   // keys[i]. One pass reads a record, checks its keys and finds its duplicates.
-  // `keys` is a KeyTable (below) or a span of keys.
-  template <class Keys, class Visit>
-  std::uint64_t visitMembers(const Keys& keys, Visit&& visit) const;
+  template <class Visit>
+  std::uint64_t visitMembers(std::span<const std::string_view> keys, Visit&& visit) const;
   // Raises "missing key" for the first of `keys` whose bit is set in `required` but not in
   // `seen` (as visitMembers returns it).
   void requireKeys(std::span<const std::string_view> keys, std::uint64_t seen,
@@ -175,7 +174,9 @@ constexpr bool sameText(std::string_view a, std::string_view b) {
   return p[0] == q[0] && p[size / 2] == q[size / 2] && p[size - 1] == q[size - 1];
 }
 
-// The index of `key` in `keys`, or keys.size().
+// The index of `key` in `keys`, or keys.size(). The keys of a record are few and mostly of
+// different lengths: a scan that compares lengths first finds a key in a few instructions,
+// fewer than a hash of it would take.
 constexpr std::size_t keyIndex(std::span<const std::string_view> keys, std::string_view key) {
   std::size_t index = 0;
   for (auto name : keys) {
@@ -183,64 +184,6 @@ constexpr std::size_t keyIndex(std::span<const std::string_view> keys, std::stri
     ++index;
   }
   return index;
-}
-
-// The keys of a record, built at compile time into a small hash table: a key is found with
-// one hash of its length and end bytes and one comparison, where a list would compare it with
-// each key in turn.
-template <std::size_t N>
-class KeyTable {
- public:
-  static_assert(N <= 64, "a record of at most 64 keys");
-
-  constexpr explicit KeyTable(const std::array<std::string_view, N>& keys) : keys_(keys) {
-    for (std::size_t seed = 1; seed < 256; ++seed) {
-      seed_ = seed;
-      if (fill()) return;
-    }
-    seed_ = 0;  // no seed separates the keys: they are compared in turn
-  }
-
-  // The index of `key`, or size() for a key the table lacks.
-  constexpr std::size_t find(std::string_view key) const {
-    if (seed_ == 0) return keyIndex(keys_, key);
-    const std::size_t index = slots_[slotOf(key)];
-    return index < N && sameText(keys_[index], key) ? index : N;
-  }
-  constexpr std::size_t size() const { return N; }
-  constexpr std::span<const std::string_view> names() const { return keys_; }
-
- private:
-  static constexpr std::size_t slotCount = 128;
-
-  // The length and the end bytes of a key, mixed by the seed.
-  constexpr std::size_t slotOf(std::string_view key) const {
-    if (key.empty()) return 0;
-    const std::size_t hash = key.size() * seed_ + static_cast<unsigned char>(key.front()) * 31 +
-                             static_cast<unsigned char>(key.back());
-    return (hash ^ (hash >> 7)) % slotCount;
-  }
-  constexpr bool fill() {
-    for (auto& slot : slots_) slot = N;
-    for (std::size_t index = 0; index < N; ++index) {
-      auto& slot = slots_[slotOf(keys_[index])];
-      if (slot != N) return false;
-      slot = static_cast<std::uint8_t>(index);
-    }
-    return true;
-  }
-
-  std::array<std::string_view, N> keys_;
-  std::array<std::uint8_t, slotCount> slots_{};
-  std::size_t seed_ = 1;
-};
-
-inline std::size_t findKey(std::span<const std::string_view> keys, std::string_view key) {
-  return keyIndex(keys, key);
-}
-template <std::size_t N>
-constexpr std::size_t findKey(const KeyTable<N>& keys, std::string_view key) {
-  return keys.find(key);
 }
 
 inline simdjson::dom::object JsonNode::asObject() const {
@@ -255,13 +198,13 @@ inline simdjson::dom::array JsonNode::asArray() const {
   return array;
 }
 
-template <class Keys, class Visit>
-std::uint64_t JsonNode::visitMembers(const Keys& keys, Visit&& visit) const {
+template <class Visit>
+std::uint64_t JsonNode::visitMembers(std::span<const std::string_view> keys, Visit&& visit) const {
   if (keys.size() > 64) fail("a record of more than 64 keys");
   std::uint64_t seen = 0;
   for (auto [key, value] : asObject()) {
     JsonNode member(value, *this, key, noIndex);
-    const std::size_t index = findKey(keys, key);
+    const std::size_t index = keyIndex(keys, key);
     const std::uint64_t bit = index < keys.size() ? std::uint64_t{1} << index : 0;
     if (bit == 0 || (seen & bit) != 0) member.failKey(key, bit != 0);
     seen |= bit;

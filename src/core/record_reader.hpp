@@ -103,9 +103,9 @@ constexpr auto fieldReaders(std::index_sequence<I...>) {
   return std::array<Reader, sizeof...(I)>{&readField<Record, Read, I>...};
 }
 
-// The key table of a described record.
+// The keys of a described record.
 template <DescribedRecord Record>
-inline constexpr KeyTable keyTableOf{keysOf<Record>()};
+inline constexpr auto keyTableOf = keysOf<Record>();
 
 // Reads a described record in one pass over its members: each key of its table into its
 // member of `out`; refuses a key the table lacks or one written twice, then requires the keys
@@ -120,7 +120,7 @@ void readFields(const JsonNode& node, Record& out, const Read& read, Own&& own) 
       node.visitMembers(keys, [&](std::size_t index, const JsonNode& member) {
         if (!own(index, member)) readers[index](member, out, read);
       });
-  node.requireKeys(keys.names(), seen, requiredKeysOf<Record>());
+  node.requireKeys(keys, seen, requiredKeysOf<Record>());
 }
 
 template <DescribedRecord Record, class Read>

@@ -100,7 +100,7 @@ void readStored(const JsonNode& node, Stored<Record>& out, TextStore& texts) {
       stored::slotReaders<Record>(std::make_index_sequence<stored::fieldCount<Record>>());
   const std::uint64_t seen = node.visitMembers(
       keys, [&](std::size_t index, const JsonNode& member) { readers[index](member, out, texts); });
-  node.requireKeys(keys.names(), seen, requiredKeysOf<Record>());
+  node.requireKeys(keys, seen, requiredKeysOf<Record>());
 }
 
 // The Record a stored one holds, built anew.

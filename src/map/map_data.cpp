@@ -39,7 +39,7 @@ std::int64_t member(const JsonNode& node, std::string_view enumName, const Enum&
 // The index of `key` in the table of Record, checked when compiled.
 template <DescribedRecord Record>
 constexpr std::size_t keyOf(std::string_view key) {
-  const std::size_t index = core::keyTableOf<Record>.find(key);
+  const std::size_t index = core::keyIndex(core::keyTableOf<Record>, key);
   if (index == core::keyTableOf<Record>.size()) throw "no such key";
   return index;
 }
@@ -55,11 +55,11 @@ struct MapValues : core::PlainValues {
   // A text, or a reference { "ref": NAME } to one of the module's named texts.
   std::string operator()(const JsonNode& node, core::As<std::string>) const {
     if (!node.isObject()) return node.asString();
-    static constexpr core::KeyTable<1> keys{std::array<std::string_view, 1>{"ref"}};
+    static constexpr std::array<std::string_view, 1> keys = {"ref"};
     std::optional<JsonNode> ref;
     const auto seen =
         node.visitMembers(keys, [&](std::size_t, const JsonNode& member) { ref.emplace(member); });
-    node.requireKeys(keys.names(), seen, 1);
+    node.requireKeys(keys, seen, 1);
     const std::string_view name = ref->asText();
     auto found = texts.find(name);
     if (found == texts.end()) ref->fail("no text named \"" + std::string(name) + "\" in texts");

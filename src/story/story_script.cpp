@@ -15,13 +15,13 @@ using core::JsonNode;
 
 constexpr std::size_t maxCommandsPerSequence = 7;
 
-constexpr core::KeyTable<2> sequenceKeys{std::array<std::string_view, 2>{"seq", "commands"}};
+constexpr std::array<std::string_view, 2> sequenceKeys = {"seq", "commands"};
 constexpr std::uint64_t bitOf(std::size_t index) { return std::uint64_t{1} << index; }
 
 // A command's keys: its name, then the parameter groups in StoryCommandParam's order.
-constexpr core::KeyTable commandKeys{core::withKey("command", core::keysOf<StoryCommandParam>())};
-static_assert(commandKeys.names()[1] == "data" && commandKeys.names()[2] == "character" &&
-              commandKeys.names()[3] == "animation" && commandKeys.names()[4] == "subparameter");
+constexpr auto commandKeys = core::withKey("command", core::keysOf<StoryCommandParam>());
+static_assert(commandKeys[1] == "data" && commandKeys[2] == "character" &&
+              commandKeys[3] == "animation" && commandKeys[4] == "subparameter");
 
 // The STORY_COMMANDID members by name, in a small open-addressed table: a command's name is
 // looked up once per command of every load.
@@ -106,7 +106,7 @@ StoryCommand parseCommand(const JsonNode& node, StoryScriptData& script) {
             break;
         }
       });
-  node.requireKeys(commandKeys.names(), seen, bitOf(0));
+  node.requireKeys(commandKeys, seen, bitOf(0));
   return command;
 }
 
@@ -117,10 +117,10 @@ void parseSequence(const JsonNode& node, StoryScriptData& script) {
       node.visitMembers(sequenceKeys, [&](std::size_t index, const JsonNode& member) {
         (index == 0 ? number : commands).emplace(member);
       });
-  node.requireKeys(sequenceKeys.names(), seen, bitOf(0));
+  node.requireKeys(sequenceKeys, seen, bitOf(0));
   const std::int64_t value = number->asInt();
   if (value < 1) number->fail("a sequence number must be 1 or more");
-  node.requireKeys(sequenceKeys.names(), seen, bitOf(1));
+  node.requireKeys(sequenceKeys, seen, bitOf(1));
   const std::size_t first = script.commandCount();
   commands->forEachElement(
       [&](const JsonNode& command) { script.addCommand(parseCommand(command, script)); });
@@ -210,11 +210,11 @@ StoryCommandParam StoryScriptData::paramOf(const StoryCommand& command) const {
 }
 
 StoryScriptData parseStoryScript(const JsonNode& root) {
-  static constexpr core::KeyTable<1> rootKeys{std::array<std::string_view, 1>{"sequences"}};
+  static constexpr std::array<std::string_view, 1> rootKeys = {"sequences"};
   std::optional<JsonNode> list;
   const std::uint64_t seen = root.visitMembers(
       rootKeys, [&](std::size_t, const JsonNode& member) { list.emplace(member); });
-  root.requireKeys(rootKeys.names(), seen, bitOf(0));
+  root.requireKeys(rootKeys, seen, bitOf(0));
   StoryScriptData script;
   const std::size_t count = list->arraySize();
   // Content holds about two commands to a sequence, most with a data and a character group;
