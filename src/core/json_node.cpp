@@ -33,6 +33,7 @@ std::string JsonNode::where() const {
 }
 
 const Enum::Value& JsonNode::member(const Enum& members, std::string_view name) const {
+  if (const Enum::Value* value = members.find(name)) return *value;
   try {
     return members.getAt(name, {});
   } catch (const EnumError& error) {
@@ -41,6 +42,9 @@ const Enum::Value& JsonNode::member(const Enum& members, std::string_view name) 
 }
 
 std::int64_t JsonNode::memberNumber(const Enum& members, std::string_view name) const {
+  if (const Enum::Value* value = members.find(name)) {
+    if (const auto* number = std::get_if<std::int64_t>(value)) return *number;
+  }
   try {
     return members.numberAt(name, {});
   } catch (const EnumError& error) {

@@ -96,11 +96,12 @@ void readField(const JsonNode& node, Record& out, const Read& read) {
   }
 }
 
-// A record's readers by key index: one jump per member read.
+// Reads `node` into the member that the index-th key names: the readers stand inline, each
+// behind a comparison of the index, so that small records are read without a call.
 template <DescribedRecord Record, class Read, std::size_t... I>
-constexpr auto fieldReaders(std::index_sequence<I...>) {
-  using Reader = void (*)(const JsonNode&, Record&, const Read&);
-  return std::array<Reader, sizeof...(I)>{&readField<Record, Read, I>...};
+void readFieldAt(std::size_t index, const JsonNode& node, Record& out, const Read& read,
+                 std::index_sequence<I...>) {
+  ((index == I ? (readField<Record, Read, I>(node, out, read), true) : false) || ...);
 }
 
 // The keys of a described record.
@@ -114,11 +115,11 @@ inline constexpr auto keyTableOf = keysOf<Record>();
 template <DescribedRecord Record, class Read, class Own>
 void readFields(const JsonNode& node, Record& out, const Read& read, Own&& own) {
   static constexpr auto& keys = keyTableOf<Record>;
-  static constexpr auto readers =
-      fieldReaders<Record, Read>(std::make_index_sequence<keys.size()>());
   const std::uint64_t seen =
       node.visitMembers(keys, [&](std::size_t index, const JsonNode& member) {
-        if (!own(index, member)) readers[index](member, out, read);
+        if (!own(index, member)) {
+          readFieldAt(index, member, out, read, std::make_index_sequence<keys.size()>());
+        }
       });
   node.requireKeys(keys, seen, requiredKeysOf<Record>());
 }
