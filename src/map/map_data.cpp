@@ -74,24 +74,25 @@ struct MapValues : core::PlainValues {
     return out;
   }
 
-  WayPath operator()(const JsonNode& node, core::As<WayPath>) const {
-    WayPath out;
+  // A record read by its table but for its `type`, a member of `enumName` written by name.
+  template <class Record>
+  Record withTypeByName(const JsonNode& node, std::string_view enumName,
+                        const Enum& members) const {
+    Record out;
     core::readFields(node, out, *this, [&](std::size_t index, const JsonNode& value) {
-      if (index != keyOf<WayPath>("type")) return false;
-      out.type = member(value, "DOT_TYPE", mapVocabulary().DOT_TYPE);
+      if (index != keyOf<Record>("type")) return false;
+      out.type = member(value, enumName, members);
       return true;
     });
     return out;
   }
 
+  WayPath operator()(const JsonNode& node, core::As<WayPath>) const {
+    return withTypeByName<WayPath>(node, "DOT_TYPE", mapVocabulary().DOT_TYPE);
+  }
+
   SeqCondition operator()(const JsonNode& node, core::As<SeqCondition>) const {
-    SeqCondition out;
-    core::readFields(node, out, *this, [&](std::size_t index, const JsonNode& value) {
-      if (index != keyOf<SeqCondition>("type")) return false;
-      out.type = member(value, "SQ_COND_TYPE", mapVocabulary().SQ_COND_TYPE);
-      return true;
-    });
-    return out;
+    return withTypeByName<SeqCondition>(node, "SQ_COND_TYPE", mapVocabulary().SQ_COND_TYPE);
   }
 
   StageSeq operator()(const JsonNode& node, core::As<StageSeq>) const {
