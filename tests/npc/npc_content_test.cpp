@@ -70,7 +70,8 @@ TEST(NpcContent, EveryPortraitHasItsFaceAboveItsFeet) {
   core::ContentLoader loader(testing::contentRoot());
   for (auto id : characterIds()) {
     SCOPED_TRACE(id);
-    const auto& offset = *loadSheet(loader, id)->getOffsetTable();
+    const auto sheet = loadSheet(loader, id);
+    const auto& offset = *sheet->getOffsetTable();
     EXPECT_GT(offset.face.y, offset.foot.y);
     EXPECT_GE(offset.face.y, 671);
     EXPECT_LE(offset.face.y, 1050);
@@ -87,7 +88,8 @@ TEST(NpcContent, BalloonSetsComeInPairsForAFewCharactersOnly) {
   core::ContentLoader loader(testing::contentRoot());
   for (auto id : characterIds()) {
     SCOPED_TRACE(id);
-    const auto& offset = *loadSheet(loader, id)->getOffsetTable();
+    const auto sheet = loadSheet(loader, id);
+    const auto& offset = *sheet->getOffsetTable();
     EXPECT_EQ(offset.balloon_left.has_value(), withBalloons.contains(id));
     EXPECT_EQ(offset.balloon_right.has_value(), withBalloons.contains(id));
     if (!offset.balloon_left || !offset.balloon_right) continue;
