@@ -101,7 +101,12 @@ void readField(const JsonNode& node, Record& out, const Read& read) {
 template <DescribedRecord Record, class Read, std::size_t... I>
 void readFieldAt(std::size_t index, const JsonNode& node, Record& out, const Read& read,
                  std::index_sequence<I...>) {
-  ((index == I ? (readField<Record, Read, I>(node, out, read), true) : false) || ...);
+  auto readIf = [&]<std::size_t J>(std::integral_constant<std::size_t, J>) {
+    if (index != J) return false;
+    readField<Record, Read, J>(node, out, read);
+    return true;
+  };
+  (readIf(std::integral_constant<std::size_t, I>{}) || ...);
 }
 
 // The keys of a described record.
