@@ -3,7 +3,6 @@
 
 #include <simdjson.h>
 
-#include <array>
 #include <cstdint>
 #include <cstring>
 #include <initializer_list>

@@ -75,8 +75,6 @@ class StoryScriptData {
   std::vector<std::string> unresolvedNames;
 
  private:
-  static constexpr std::uint32_t absent = 0xFFFFFFFF;
-
   std::vector<StorySequence> sequences_;
   std::vector<StoryCommand> commands_;
   // The index by number: a table by number up to a bound set by the story's size, so that a
