@@ -117,8 +117,8 @@ struct MapValues : core::PlainValues {
     if (isBattle && !battle) node.fail("a battle step needs battleInfo");
     if (story && !isStory) story->fail("storyInfo stands on story steps only");
     if (battle && !isBattle) battle->fail("battleInfo stands on battle steps only");
-    if (story) out.storyInfo = core::readValue<StoryInfo>(*story, *this);
-    if (battle) out.battleInfo = core::readValue<BattleInfo>(*battle, *this);
+    if (story) core::readInto(*story, out.storyInfo.emplace(), *this);
+    if (battle) core::readInto(*battle, out.battleInfo.emplace(), *this);
     return out;
   }
 
@@ -136,7 +136,8 @@ struct MapValues : core::PlainValues {
 };
 
 // A table whose entries are written records or references { "sameAs": KEY } to a written
-// record of the same table; a reference makes its key hold that very record.
+// record of the same table; a reference makes its key hold that very record. `readRecord(node,
+// record)` reads a written entry into the record it shares.
 template <class Record, class Key, class ReadKey, class ReadTarget, class ReadRecord>
 std::map<Key, std::shared_ptr<const Record>> sharedTable(const JsonNode& table, ReadKey readKey,
                                                          ReadTarget readTarget,
@@ -159,7 +160,9 @@ std::map<Key, std::shared_ptr<const Record>> sharedTable(const JsonNode& table, 
       references.push_back({key, readTarget(node.require("sameAs")), name});
       referencing.insert(key);
     } else {
-      out.emplace_hint(out.end(), key, std::make_shared<const Record>(readRecord(node)));
+      auto record = std::make_shared<Record>();
+      readRecord(node, *record);
+      out.emplace_hint(out.end(), key, std::move(record));
     }
   });
   for (const auto& [key, to, name] : references) {
@@ -218,10 +221,10 @@ MapData parseMapData(const JsonNode& root) {
       [](const JsonNode& target) {
         return member(target, "MAP_DIFFCULTY", mapVocabulary().MAP_DIFFCULTY);
       },
-      [&](const JsonNode& node) { return core::readValue<MapInfo>(node, read); });
+      [&](const JsonNode& node, MapInfo& out) { core::readInto(node, out, read); });
   auto stages = sharedTable<StageInfo, std::int64_t>(
       root.require("stageinfo"), stageKey, [](const JsonNode& target) { return target.asInt(); },
-      [&](const JsonNode& node) { return core::readValue<StageInfo>(node, read); });
+      [&](const JsonNode& node, StageInfo& out) { core::readInto(node, out, read); });
   return MapData(std::move(maps), std::move(stages), constants);
 }
 
