@@ -92,7 +92,7 @@ std::int64_t JsonNode::asWholeOfOther() const {
 std::optional<JsonNode> JsonNode::field(std::string_view key) const {
   // The key kept is the document's own text, so the node never refers to the caller's.
   for (auto [name, value] : asObject()) {
-    if (name == key) return JsonNode(value, *this, name, noIndex);
+    if (sameText(name, key)) return JsonNode(value, *this, name, noIndex);
   }
   return std::nullopt;
 }

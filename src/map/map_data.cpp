@@ -19,7 +19,8 @@ using core::JsonNode;
 // enumeration lacks raises ContentError with the Enum's own message at the module, file and key.
 std::int64_t memberValue(std::string_view written, std::string_view enumName, const Enum& members,
                          const JsonNode& at) {
-  if (written.size() <= enumName.size() || !written.starts_with(enumName) ||
+  if (written.size() <= enumName.size() ||
+      !core::sameText(written.substr(0, enumName.size()), enumName) ||
       written[enumName.size()] != '.') {
     const std::string name(enumName);
     at.fail("expected a member of " + name + " written by name (\"" + name +
