@@ -31,7 +31,8 @@ test: build
 	cd $(BUILD) && ctest --output-on-failure -j $(JOBS)
 
 bench: build
-	$(BUILD)/lookbook_bench --benchmark_min_time=0.2
+	$(BUILD)/lookbook_bench --benchmark_repetitions=9 --benchmark_enable_random_interleaving=true \
+	  --benchmark_min_time=0.1 --benchmark_report_aggregates_only=true
 
 format:
 	@$(CLANG_FORMAT) -i $(SOURCES)

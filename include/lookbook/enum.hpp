@@ -8,10 +8,11 @@
 
 #include <cstddef>
 #include <cstdint>
-#include <map>
+#include <functional>
 #include <memory>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <variant>
 #include <vector>
 
@@ -70,6 +71,10 @@ class Enum {
   std::int64_t number(std::string_view name, CallerPlace caller = CallerPlace::current()) const;
   std::int64_t numberAt(std::string_view name, const std::string& where) const;
 
+  // The value of member `name`, or null for a name that is not a member (and for a moved-from
+  // Enum); raises nothing.
+  const Value* find(std::string_view name) const noexcept;
+
   // The number of members (never counting the reserved `len`).
   std::size_t len(CallerPlace caller = CallerPlace::current()) const;
 
@@ -78,9 +83,21 @@ class Enum {
                         CallerPlace caller = CallerPlace::current()) const;
 
  private:
-  using Store = std::map<std::string, Value, std::less<>>;
+  // Members by name, found by hash: content reads a member for every value written by name.
+  // FNV-1a: member names are short, and a byte-wise hash of a few bytes is quicker than the
+  // library's hash of texts.
+  struct NameHash {
+    using is_transparent = void;
+    std::size_t operator()(std::string_view name) const noexcept {
+      std::uint64_t hash = 14695981039346656037ull;
+      for (char c : name) hash = (hash ^ static_cast<unsigned char>(c)) * 1099511628211ull;
+      return static_cast<std::size_t>(hash);
+    }
+  };
+  using Store = std::unordered_map<std::string, Value, NameHash, std::equal_to<>>;
   explicit Enum(std::unique_ptr<const Store> store) : store_(std::move(store)) {}
-  const Store& store(const std::string& where) const;
+  // Raises the error of a read of `name` that found no member, or no number, at `where`.
+  [[noreturn]] void failRead(std::string_view name, const std::string& where) const;
 
   std::unique_ptr<const Store> store_;
 };

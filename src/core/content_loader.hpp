@@ -1,5 +1,7 @@
 // The content loader: maps a dotted module name to a JSON file under the content root, builds
-// the module's records from it and keeps them in a cache that can drop one name.
+// the module's records from it and keeps them in a cache that can drop one name. The cache holds
+// no module alive: an entry lasts while a bridge or the host holds its module, and a module no
+// one holds leaves memory.
 #pragma once
 
 #include <simdjson.h>
@@ -11,6 +13,7 @@
 #include <string>
 #include <string_view>
 #include <typeindex>
+#include <vector>
 
 #include "core/json_node.hpp"
 
@@ -29,20 +32,22 @@ class ContentLoader {
   // system, so nothing outside the root can be named.
   std::filesystem::path fileFor(std::string_view module) const;
 
-  // Ordinary load: the cached module if there is one, else reads and builds it. `build` turns
-  // the document's root into the module's value; it must copy what it keeps, since the
-  // document is reused by the next load. Raises ModuleNotFoundError or ContentError; a failed
-  // load caches nothing.
+  // Ordinary load: the cached module if someone still holds it, else reads and builds it.
+  // `build` turns the document's root into the module's value; it must copy what it keeps,
+  // since the document is reused by the next load. Raises ModuleNotFoundError or ContentError;
+  // a failed load caches nothing.
   template <class T>
   std::shared_ptr<const T> load(std::string_view module,
                                 const std::function<T(const JsonNode&)>& build) {
     if (auto found = cache_.find(module);
         found != cache_.end() && found->second.type == std::type_index(typeid(T))) {
-      return std::static_pointer_cast<const T>(found->second.value);
+      if (auto held = found->second.value.lock()) return std::static_pointer_cast<const T>(held);
     }
     std::shared_ptr<const T> value;
-    parse(module, [&](const JsonNode& root) { value = std::make_shared<const T>(build(root)); });
-    cache_.insert_or_assign(std::string(module), Entry{value, std::type_index(typeid(T))});
+    // Not make_shared: the cache's weak reference keeps the control block, and the module's
+    // own storage must not stay with it.
+    parse(module, [&](const JsonNode& root) { value.reset(new const T(build(root))); });
+    remember(module, value, std::type_index(typeid(T)));
     return value;
   }
 
@@ -55,18 +60,43 @@ class ContentLoader {
   }
 
   void drop(std::string_view module);
+  // True while the cache has the module and someone holds it.
   bool isCached(std::string_view module) const;
+  // The names of the modules cached and held, in name order.
+  std::vector<std::string> heldModules() const;
+
+  // A document larger than this leaves the parser's buffers behind it: the parser gives them
+  // back after building the module, so one large module does not keep its parse's memory.
+  static constexpr std::size_t keptParseCapacity = std::size_t{1} << 20;
+  // The size of document the parser's buffers now hold, 0 when it holds none.
+  std::size_t parseCapacity() const noexcept { return parser_.capacity(); }
 
  private:
   struct Entry {
-    std::shared_ptr<const void> value;
+    std::weak_ptr<const void> value;
     std::type_index type;
   };
 
   void parse(std::string_view module, const std::function<void(const JsonNode&)>& build);
+  // Enters a module built afresh, and forgets the entries of modules no one holds any more.
+  void remember(std::string_view module, std::shared_ptr<const void> value, std::type_index type);
+  // Where the file of a module stands: below the root; below it unless the file itself is a
+  // link; nowhere; or outside the root, where a link on the way leads.
+  enum class Place { below, belowUnlessLinked, missing, outside };
+  Place placeOf(std::string_view module, const std::filesystem::path& file);
+  // The place of a file with a link on its way, by the path it resolves to.
+  Place resolvedPlaceOf(const std::filesystem::path& file);
+  // Reads the file of `source` into the loader's text buffer, padded for the parser; raises
+  // ModuleNotFoundError for no file, a file outside the root or one that cannot be read.
+  std::string_view readFile(const ModuleSource& source, Place place);
+  // True if `file`, resolved, lies below the content root, resolved.
+  bool liesBelowRoot(const std::filesystem::path& file);
 
   std::filesystem::path root_;
+  std::filesystem::path resolvedRoot_;  // the root resolved, once it has been
   simdjson::dom::parser parser_;
+  std::unique_ptr<char[]> text_;  // the last module's text, kept for the next load
+  std::size_t textCapacity_ = 0;
   std::map<std::string, Entry, std::less<>> cache_;
 };
 

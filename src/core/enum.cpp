@@ -78,13 +78,25 @@ Enum Enum::fromNamed(const std::vector<std::pair<std::string, Value>>& members,
   return fromEntries(entries, caller);
 }
 
-const Enum::Value& Enum::get(std::string_view name, CallerPlace caller) const {
-  return getAt(name, describeCaller(caller));
+// The reads find the member first and spell out their place only for the error they raise.
+
+const Enum::Value* Enum::find(std::string_view name) const noexcept {
+  if (!store_) return nullptr;
+  auto found = store_->find(name);
+  return found == store_->end() ? nullptr : &found->second;
 }
 
-const Enum::Store& Enum::store(const std::string& where) const {
+void Enum::failRead(std::string_view name, const std::string& where) const {
   if (!store_) throw EnumError("Enum has been moved from.", where);
-  return *store_;
+  if (const Value* value = find(name); value != nullptr) {
+    throw EnumError(quoted(name) + " is not a number.", where);
+  }
+  throw EnumError(quoted(name) + " is undefined enumerator.", where);
+}
+
+const Enum::Value& Enum::get(std::string_view name, CallerPlace caller) const {
+  if (const Value* value = find(name)) return *value;
+  failRead(name, describeCaller(caller));
 }
 
 std::size_t Enum::len(CallerPlace caller) const {
@@ -93,20 +105,22 @@ std::size_t Enum::len(CallerPlace caller) const {
 }
 
 const Enum::Value& Enum::getAt(std::string_view name, const std::string& where) const {
-  const Store& members = store(where);
-  auto found = members.find(name);
-  if (found == members.end()) throw EnumError(quoted(name) + " is undefined enumerator.", where);
-  return found->second;
+  if (const Value* value = find(name)) return *value;
+  failRead(name, where);
 }
 
 std::int64_t Enum::number(std::string_view name, CallerPlace caller) const {
-  return numberAt(name, describeCaller(caller));
+  if (const Value* value = find(name)) {
+    if (const auto* number = std::get_if<std::int64_t>(value)) return *number;
+  }
+  failRead(name, describeCaller(caller));
 }
 
 std::int64_t Enum::numberAt(std::string_view name, const std::string& where) const {
-  const auto& value = getAt(name, where);
-  if (const auto* number = std::get_if<std::int64_t>(&value)) return *number;
-  throw EnumError(quoted(name) + " is not a number.", where);
+  if (const Value* value = find(name)) {
+    if (const auto* number = std::get_if<std::int64_t>(value)) return *number;
+  }
+  failRead(name, where);
 }
 
 void Enum::set(std::string_view, const Value&, CallerPlace caller) const {

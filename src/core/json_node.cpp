@@ -11,13 +11,6 @@ namespace lookbook::core {
 
 using simdjson::dom::element_type;
 
-JsonNode::JsonNode(simdjson::dom::element element, const ModuleSource& source)
-    : element_(element), source_(&source) {}
-
-JsonNode::JsonNode(simdjson::dom::element element, const JsonNode& parent, std::string_view key,
-                   std::size_t index)
-    : element_(element), source_(parent.source_), parent_(&parent), key_(key), index_(index) {}
-
 void JsonNode::appendPath(std::string& out) const {
   if (parent_ == nullptr) return;
   parent_->appendPath(out);
@@ -40,6 +33,7 @@ std::string JsonNode::where() const {
 }
 
 const Enum::Value& JsonNode::member(const Enum& members, std::string_view name) const {
+  if (const Enum::Value* value = members.find(name)) return *value;
   try {
     return members.getAt(name, {});
   } catch (const EnumError& error) {
@@ -48,6 +42,9 @@ const Enum::Value& JsonNode::member(const Enum& members, std::string_view name) 
 }
 
 std::int64_t JsonNode::memberNumber(const Enum& members, std::string_view name) const {
+  if (const Enum::Value* value = members.find(name)) {
+    if (const auto* number = std::get_if<std::int64_t>(value)) return *number;
+  }
   try {
     return members.numberAt(name, {});
   } catch (const EnumError& error) {
@@ -73,60 +70,29 @@ std::string JsonNode::typeName() const {
   return "a value";
 }
 
-bool JsonNode::isObject() const { return element_.type() == element_type::OBJECT; }
-bool JsonNode::isArray() const { return element_.type() == element_type::ARRAY; }
-bool JsonNode::isString() const { return element_.type() == element_type::STRING; }
-bool JsonNode::isNumber() const {
-  auto type = element_.type();
-  return type == element_type::INT64 || type == element_type::UINT64 ||
-         type == element_type::DOUBLE;
-}
-bool JsonNode::isFractionalForm() const { return element_.type() == element_type::DOUBLE; }
-
-std::string JsonNode::asString() const {
-  if (!isString()) fail("expected a text, found " + typeName());
-  return std::string(std::string_view(element_));
-}
-
-bool JsonNode::asBool() const {
-  if (element_.type() != element_type::BOOL) fail("expected a boolean, found " + typeName());
-  return bool(element_);
-}
-
-std::int64_t JsonNode::asInt() const {
+std::int64_t JsonNode::asWholeOfOther() const {
   switch (element_.type()) {
-    case element_type::INT64: return std::int64_t(element_);
     case element_type::UINT64: {
-      std::uint64_t value = std::uint64_t(element_);
+      std::uint64_t value = element_.get_uint64().value_unsafe();
       if (value > std::uint64_t(INT64_MAX)) fail("number out of range");
       return static_cast<std::int64_t>(value);
     }
     case element_type::DOUBLE: {
-      double value = double(element_);
+      double value = element_.get_double().value_unsafe();
       double integral = 0;
       if (std::modf(value, &integral) != 0.0 || std::fabs(value) > 9.0e15) {
         fail("expected a whole number, found " + std::to_string(value));
       }
       return static_cast<std::int64_t>(integral);
     }
-    default: fail("expected a whole number, found " + typeName());
-  }
-}
-
-double JsonNode::asNumber() const {
-  switch (element_.type()) {
-    case element_type::INT64: return double(std::int64_t(element_));
-    case element_type::UINT64: return double(std::uint64_t(element_));
-    case element_type::DOUBLE: return double(element_);
-    default: fail("expected a number, found " + typeName());
+    default: failExpected("a whole number");
   }
 }
 
 std::optional<JsonNode> JsonNode::field(std::string_view key) const {
-  if (!isObject()) fail("expected an object, found " + typeName());
   // The key kept is the document's own text, so the node never refers to the caller's.
-  for (auto [name, value] : simdjson::dom::object(element_)) {
-    if (name == key) return JsonNode(value, *this, name, noIndex);
+  for (auto [name, value] : asObject()) {
+    if (sameText(name, key)) return JsonNode(value, *this, name, noIndex);
   }
   return std::nullopt;
 }
@@ -137,47 +103,25 @@ JsonNode JsonNode::require(std::string_view key) const {
   return *child;
 }
 
-void JsonNode::expectKeys(std::span<const std::string_view> allowed) const {
-  // A bit for each allowed key records that it has been seen.
-  if (allowed.size() > 64) fail("a record of more than 64 keys");
-  if (!isObject()) fail("expected an object, found " + typeName());
-  // The document keeps every occurrence of a key, and a read finds the first: a key written
-  // twice is refused here, where every object's keys are visited anyway.
-  std::uint64_t seen = 0;
-  for (auto [key, value] : simdjson::dom::object(element_)) {
-    std::size_t index = 0;
-    for (auto name : allowed) {
-      if (name == key) break;
-      ++index;
+void JsonNode::failMissing(std::span<const std::string_view> keys, std::uint64_t missing) const {
+  for (std::size_t index = 0; index < keys.size(); ++index) {
+    if (missing & (std::uint64_t{1} << index)) {
+      fail("missing key \"" + std::string(keys[index]) + "\"");
     }
-    JsonNode member(value, *this, key, noIndex);
-    if (index == allowed.size()) member.fail("unknown key \"" + std::string(key) + "\"");
-    const std::uint64_t bit = std::uint64_t{1} << (index % 64);
-    if (seen & bit) member.fail("the key \"" + std::string(key) + "\" is written twice");
-    seen |= bit;
   }
+  fail("missing key");
 }
 
-void JsonNode::forEachMember(
-    const std::function<void(std::string_view, const JsonNode&)>& visit) const {
-  if (!isObject()) fail("expected an object, found " + typeName());
-  for (auto [key, value] : simdjson::dom::object(element_)) {
-    visit(key, JsonNode(value, *this, key, noIndex));
-  }
+void JsonNode::failKey(std::string_view key, bool known) const {
+  if (!known) fail("unknown key \"" + std::string(key) + "\"");
+  fail("the key \"" + std::string(key) + "\" is written twice");
 }
 
-void JsonNode::forEachElement(const std::function<void(const JsonNode&)>& visit) const {
-  if (!isArray()) fail("expected a list, found " + typeName());
-  std::size_t index = 0;
-  for (auto value : simdjson::dom::array(element_)) {
-    visit(JsonNode(value, *this, {}, index++));
-  }
+void JsonNode::failExpected(const char* what) const {
+  fail(std::string("expected ") + what + ", found " + typeName());
 }
 
-std::size_t JsonNode::arraySize() const {
-  if (!isArray()) fail("expected a list, found " + typeName());
-  return simdjson::dom::array(element_).size();
-}
+std::size_t JsonNode::arraySize() const { return asArray().size(); }
 
 namespace {
 

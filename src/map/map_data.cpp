@@ -17,22 +17,32 @@ using core::JsonNode;
 
 // The value of an enumeration member written by name, "DOT_TYPE.NORMAL". A name the
 // enumeration lacks raises ContentError with the Enum's own message at the module, file and key.
-std::int64_t memberValue(std::string_view written, const std::string& enumName, const Enum& members,
+std::int64_t memberValue(std::string_view written, std::string_view enumName, const Enum& members,
                          const JsonNode& at) {
-  std::string prefix = enumName + ".";
-  if (!written.starts_with(prefix)) {
-    at.fail("expected a member of " + enumName + " written by name (\"" + enumName +
+  if (written.size() <= enumName.size() ||
+      !core::sameText(written.substr(0, enumName.size()), enumName) ||
+      written[enumName.size()] != '.') {
+    const std::string name(enumName);
+    at.fail("expected a member of " + name + " written by name (\"" + name +
             ".<NAME>\"), found \"" + std::string(written) + "\"");
   }
-  return at.memberNumber(members, written.substr(prefix.size()));
+  return at.memberNumber(members, written.substr(enumName.size() + 1));
 }
 
-std::int64_t member(const JsonNode& node, const std::string& enumName, const Enum& members) {
+std::int64_t member(const JsonNode& node, std::string_view enumName, const Enum& members) {
   if (!node.isString()) {
-    node.fail("expected a member of " + enumName + " written by name (\"" + enumName +
-              ".<NAME>\")");
+    const std::string name(enumName);
+    node.fail("expected a member of " + name + " written by name (\"" + name + ".<NAME>\")");
   }
-  return memberValue(node.asString(), enumName, members, node);
+  return memberValue(node.asText(), enumName, members, node);
+}
+
+// The index of `key` in the table of Record, checked when compiled.
+template <DescribedRecord Record>
+constexpr std::size_t keyOf(std::string_view key) {
+  const std::size_t index = core::keyIndex(core::keyTableOf<Record>, key);
+  if (index == core::keyTableOf<Record>.size()) throw "no such key";
+  return index;
 }
 
 // What the records of one module are read with: its named texts, and the map records' own
@@ -46,11 +56,14 @@ struct MapValues : core::PlainValues {
   // A text, or a reference { "ref": NAME } to one of the module's named texts.
   std::string operator()(const JsonNode& node, core::As<std::string>) const {
     if (!node.isObject()) return node.asString();
-    node.expectKeys({"ref"});
-    JsonNode ref = node.require("ref");
-    std::string name = ref.asString();
+    static constexpr std::array<std::string_view, 1> keys = {"ref"};
+    std::optional<JsonNode> ref;
+    const auto seen =
+        node.visitMembers(keys, [&](std::size_t, const JsonNode& member) { ref.emplace(member); });
+    node.requireKeys(keys, seen, 1);
+    const std::string_view name = ref->asText();
     auto found = texts.find(name);
-    if (found == texts.end()) ref.fail("no text named \"" + name + "\" in texts");
+    if (found == texts.end()) ref->fail("no text named \"" + std::string(name) + "\" in texts");
     return found->second;
   }
 
@@ -62,87 +75,101 @@ struct MapValues : core::PlainValues {
     return out;
   }
 
-  WayPath operator()(const JsonNode& node, core::As<WayPath>) const {
-    static constexpr auto keys = core::keysOf<WayPath>();
-    node.expectKeys(keys);
-    WayPath out;
-    out.eid1 = node.require("eid1").asInt();
-    out.eid2 = node.require("eid2").asInt();
-    out.points = core::readValue<std::vector<Point>>(node.require("points"), *this);
-    out.type = member(node.require("type"), "DOT_TYPE", mapVocabulary().DOT_TYPE);
+  // A record read by its table but for its `type`, a member of `enumName` written by name.
+  template <class Record>
+  Record withTypeByName(const JsonNode& node, std::string_view enumName,
+                        const Enum& members) const {
+    Record out;
+    core::readFields(node, out, *this, [&](std::size_t index, const JsonNode& value) {
+      if (index != keyOf<Record>("type")) return false;
+      out.type = member(value, enumName, members);
+      return true;
+    });
     return out;
   }
 
+  WayPath operator()(const JsonNode& node, core::As<WayPath>) const {
+    return withTypeByName<WayPath>(node, "DOT_TYPE", mapVocabulary().DOT_TYPE);
+  }
+
   SeqCondition operator()(const JsonNode& node, core::As<SeqCondition>) const {
-    static constexpr auto keys = core::keysOf<SeqCondition>();
-    node.expectKeys(keys);
-    return SeqCondition{member(node.require("type"), "SQ_COND_TYPE", mapVocabulary().SQ_COND_TYPE),
-                        node.require("prm").asInt()};
+    return withTypeByName<SeqCondition>(node, "SQ_COND_TYPE", mapVocabulary().SQ_COND_TYPE);
   }
 
   StageSeq operator()(const JsonNode& node, core::As<StageSeq>) const {
-    static constexpr auto keys = core::keysOf<StageSeq>();
-    node.expectKeys(keys);
     const auto& kinds = mapVocabulary().SQ_TYPE;
     StageSeq out;
-    out.id = node.require("id").asInt();
-    out.seqtype = member(node.require("seqtype"), "SQ_TYPE", kinds);
-    auto story = node.field("storyInfo");
-    auto battle = node.field("battleInfo");
-    bool isStory = out.seqtype == kinds.number("STORY");
-    bool isBattle = out.seqtype == kinds.number("BATTLE");
+    std::optional<JsonNode> story;
+    std::optional<JsonNode> battle;
+    // The step's kind decides which info it may hold: the infos are read once it is known.
+    core::readFields(node, out, *this, [&](std::size_t index, const JsonNode& value) {
+      switch (index) {
+        case keyOf<StageSeq>("seqtype"): out.seqtype = member(value, "SQ_TYPE", kinds); return true;
+        case keyOf<StageSeq>("storyInfo"): story.emplace(value); return true;
+        case keyOf<StageSeq>("battleInfo"): battle.emplace(value); return true;
+        default: return false;
+      }
+    });
+    static const std::int64_t storyKind = kinds.number("STORY");
+    static const std::int64_t battleKind = kinds.number("BATTLE");
+    const bool isStory = out.seqtype == storyKind;
+    const bool isBattle = out.seqtype == battleKind;
     if (isStory && !story) node.fail("a story step needs storyInfo");
     if (isBattle && !battle) node.fail("a battle step needs battleInfo");
     if (story && !isStory) story->fail("storyInfo stands on story steps only");
     if (battle && !isBattle) battle->fail("battleInfo stands on battle steps only");
-    if (story) out.storyInfo = core::readValue<StoryInfo>(*story, *this);
-    if (battle) out.battleInfo = core::readValue<BattleInfo>(*battle, *this);
-    if (auto conditions = node.field("condition")) {
-      out.condition = core::readValue<std::vector<SeqCondition>>(*conditions, *this);
-    }
+    if (story) core::readInto(*story, out.storyInfo.emplace(), *this);
+    if (battle) core::readInto(*battle, out.battleInfo.emplace(), *this);
     return out;
   }
 
   StageInfo operator()(const JsonNode& node, core::As<StageInfo>) const {
-    if (auto stamp = node.field("difficulty")) {
-      stamp->fail(
-          "difficulty is not written in the data: the map screen stamps it on each request");
-    }
-    return core::readRecord<StageInfo>(node, *this);
+    StageInfo out;
+    core::readFields(node, out, *this, [](std::size_t index, const JsonNode& value) {
+      if (index == keyOf<StageInfo>("difficulty")) {
+        value.fail(
+            "difficulty is not written in the data: the map screen stamps it on each request");
+      }
+      return false;
+    });
+    return out;
   }
 };
 
 // A table whose entries are written records or references { "sameAs": KEY } to a written
-// record of the same table; a reference makes its key hold that very record.
+// record of the same table; a reference makes its key hold that very record. `readRecord(node,
+// record)` reads a written entry into the record it shares.
 template <class Record, class Key, class ReadKey, class ReadTarget, class ReadRecord>
 std::map<Key, std::shared_ptr<const Record>> sharedTable(const JsonNode& table, ReadKey readKey,
                                                          ReadTarget readTarget,
                                                          ReadRecord readRecord) {
   std::map<Key, std::shared_ptr<const Record>> out;
-  std::set<Key> written;
   struct Reference {
     Key key;
     Key to;
-    std::string place;  // spelled out now: the node is a view that ends with this visit
+    std::string_view name;  // the entry's key as written, for the place of an error
   };
   std::vector<Reference> references;
-  std::set<Key> seen;
+  std::set<Key> referencing;  // the keys of the references
   table.forEachMember([&](std::string_view name, const JsonNode& node) {
     Key key = readKey(name, node);
-    if (!seen.insert(key).second)
+    if (out.contains(key) || referencing.contains(key)) {
       node.fail("the key \"" + std::string(name) + "\" is written twice");
+    }
     if (node.isObject() && node.field("sameAs")) {
       node.expectKeys({"sameAs"});
-      JsonNode target = node.require("sameAs");
-      references.push_back({key, readTarget(target), target.path()});
+      references.push_back({key, readTarget(node.require("sameAs")), name});
+      referencing.insert(key);
     } else {
-      out.emplace(key, std::make_shared<const Record>(readRecord(node)));
-      written.insert(key);
+      auto record = std::make_shared<Record>();
+      readRecord(node, *record);
+      out.emplace_hint(out.end(), key, std::move(record));
     }
   });
-  for (const auto& [key, to, place] : references) {
-    if (!written.contains(to)) {
-      throw ContentError(table.source().module, table.source().file, place,
+  for (const auto& [key, to, name] : references) {
+    if (referencing.contains(to) || !out.contains(to)) {
+      throw ContentError(table.source().module, table.source().file,
+                         table.path() + "." + std::string(name) + ".sameAs",
                          "sameAs names no written record of this table");
     }
     out.emplace(key, out.at(to));
@@ -195,10 +222,10 @@ MapData parseMapData(const JsonNode& root) {
       [](const JsonNode& target) {
         return member(target, "MAP_DIFFCULTY", mapVocabulary().MAP_DIFFCULTY);
       },
-      [&](const JsonNode& node) { return core::readValue<MapInfo>(node, read); });
+      [&](const JsonNode& node, MapInfo& out) { core::readInto(node, out, read); });
   auto stages = sharedTable<StageInfo, std::int64_t>(
       root.require("stageinfo"), stageKey, [](const JsonNode& target) { return target.asInt(); },
-      [&](const JsonNode& node) { return core::readValue<StageInfo>(node, read); });
+      [&](const JsonNode& node, StageInfo& out) { core::readInto(node, out, read); });
   return MapData(std::move(maps), std::move(stages), constants);
 }
 

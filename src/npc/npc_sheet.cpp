@@ -1,5 +1,8 @@
 #include "npc/npc_sheet.hpp"
 
+#include <array>
+#include <optional>
+
 #include "core/record_reader.hpp"
 #include "lookbook/errors.hpp"
 
@@ -34,19 +37,24 @@ struct NpcValues : core::PlainValues {
 
 // A member name of `vocabulary`, read as its value; the member must hold a text.
 std::string memberValue(const Enum& vocabulary, const JsonNode& node) {
-  const auto& value = node.member(vocabulary, node.asString());
+  const auto& value = node.member(vocabulary, node.asText());
   if (const auto* text = std::get_if<std::string>(&value)) return *text;
   node.fail("the member \"" + node.asString() + "\" holds no text");
 }
 
 NpcSerifEntry parseEntry(const JsonNode& node) {
-  node.expectKeys({"id", "group", "serif", "soundfile"});
+  static constexpr std::array<std::string_view, 4> keys = {"id", "group", "serif", "soundfile"};
   const auto& vocabulary = npcVocabulary();
   NpcSerifEntry entry;
-  entry.id = memberValue(vocabulary.NPC_SERIFID, node.require("id"));
-  entry.group = memberValue(vocabulary.NPC_SERIFGROUP, node.require("group"));
-  entry.serif = node.require("serif").asString();
-  if (auto clip = node.field("soundfile")) entry.soundfile = clip->asString();
+  const std::uint64_t seen = node.visitMembers(keys, [&](std::size_t index, const JsonNode& value) {
+    switch (index) {
+      case 0: entry.id = memberValue(vocabulary.NPC_SERIFID, value); break;
+      case 1: entry.group = memberValue(vocabulary.NPC_SERIFGROUP, value); break;
+      case 2: entry.serif = value.asString(); break;
+      default: entry.soundfile = value.asString(); break;
+    }
+  });
+  node.requireKeys(keys, seen, 0b0111);
   return entry;
 }
 
@@ -81,19 +89,24 @@ const std::vector<NpcSerifEntry>& NpcSheet::getSerifTable(const ScriptLog& log) 
 }
 
 NpcSheet parseNpcSheet(const JsonNode& root) {
-  root.expectKeys({"logsGetSerifTable", "seriflist", "serif", "offset"});
-  auto seriflist = root.field("seriflist");
-  auto serif = root.field("serif");
+  static constexpr std::array<std::string_view, 4> keys = {"logsGetSerifTable", "seriflist",
+                                                           "serif", "offset"};
+  std::array<std::optional<JsonNode>, 4> members;
+  root.visitMembers(
+      keys, [&](std::size_t index, const JsonNode& value) { members[index].emplace(value); });
+  const auto& [flag, seriflist, serif, offsetNode] = members;
   if (seriflist && serif)
     root.fail("a module keeps its lines in \"seriflist\" or \"serif\", not both");
   if (!seriflist && !serif) root.fail("missing key \"serif\" (or \"seriflist\"): the line list");
   const JsonNode& list = seriflist ? *seriflist : *serif;
   std::vector<NpcSerifEntry> lines;
+  lines.reserve(list.arraySize());
   list.forEachElement([&](const JsonNode& node) { lines.push_back(parseEntry(node)); });
   bool logs = false;
-  if (auto flag = root.field("logsGetSerifTable")) logs = flag->asBool();
-  auto offset = std::make_shared<const NpcOffset>(
-      core::readValue<NpcOffset>(root.require("offset"), NpcValues{}));
+  if (flag) logs = flag->asBool();
+  if (!offsetNode) root.fail("missing key \"offset\"");
+  auto offset =
+      std::make_shared<const NpcOffset>(core::readValue<NpcOffset>(*offsetNode, NpcValues{}));
   return NpcSheet(seriflist ? "seriflist" : "serif", logs, std::move(lines), std::move(offset));
 }
 

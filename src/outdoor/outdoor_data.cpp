@@ -1,3 +1,4 @@
+#include <array>
 #include <chrono>
 
 #include "core/record_reader.hpp"
@@ -12,6 +13,7 @@ using Table = std::vector<std::shared_ptr<const OutdoorResultInfo>>;
 
 Table parseTable(const JsonNode& node) {
   Table table;
+  table.reserve(node.arraySize());
   node.forEachElement([&](const JsonNode& record) {
     table.push_back(std::make_shared<const OutdoorResultInfo>(
         core::readRecord<OutdoorResultInfo>(record, core::PlainValues{})));
@@ -43,11 +45,15 @@ const OutdoorVocabulary& outdoorVocabulary() {
 }
 
 OutdoorTables parseOutdoorTables(const JsonNode& root) {
-  root.expectKeys({"normalUiInfo", "srareUiInfo", "limitUiInfo"});
+  static constexpr std::array<std::string_view, 3> keys = {"normalUiInfo", "srareUiInfo",
+                                                           "limitUiInfo"};
+  static constexpr std::array<Table OutdoorTables::*, 3> tablesByKey = {
+      &OutdoorTables::normalUiInfo, &OutdoorTables::srareUiInfo, &OutdoorTables::limitUiInfo};
   OutdoorTables tables;
-  tables.normalUiInfo = parseTable(root.require("normalUiInfo"));
-  tables.srareUiInfo = parseTable(root.require("srareUiInfo"));
-  tables.limitUiInfo = parseTable(root.require("limitUiInfo"));
+  const std::uint64_t seen = root.visitMembers(keys, [&](std::size_t index, const JsonNode& node) {
+    tables.*tablesByKey[index] = parseTable(node);
+  });
+  root.requireKeys(keys, seen, 0b111);
   return tables;
 }
 

@@ -1,7 +1,9 @@
 #include "story/story_script.hpp"
 
+#include <algorithm>
+#include <array>
 #include <cmath>
-#include <set>
+#include <optional>
 
 #include "core/record_reader.hpp"
 #include "lookbook/errors.hpp"
@@ -13,53 +15,215 @@ using core::JsonNode;
 
 constexpr std::size_t maxCommandsPerSequence = 7;
 
-StoryCommand parseCommand(const JsonNode& node) {
-  static constexpr auto keys = core::withKey("command", core::keysOf<StoryCommandParam>());
-  node.expectKeys(keys);
+constexpr std::array<std::string_view, 2> sequenceKeys = {"seq", "commands"};
+constexpr std::uint64_t bitOf(std::size_t index) { return std::uint64_t{1} << index; }
+
+// A command's keys: its name, then the parameter groups in StoryCommandParam's order.
+constexpr auto commandKeys = core::withKey("command", core::keysOf<StoryCommandParam>());
+static_assert(commandKeys[1] == "data" && commandKeys[2] == "character" &&
+              commandKeys[3] == "animation" && commandKeys[4] == "subparameter");
+
+// The STORY_COMMANDID members by name, in a small open-addressed table: a command's name is
+// looked up once per command of every load.
+class CommandIds {
+ public:
+  CommandIds() {
+    for (const auto& [name, value] : storyCommandTable()) {
+      std::size_t at = slotOf(name);
+      while (!slots_[at].name.empty()) at = (at + 1) % slotCount;
+      slots_[at] = Slot{name, std::get<std::int64_t>(value)};
+    }
+  }
+
+  // The value of a member, or nothing for a name it lacks.
+  std::optional<std::int64_t> find(std::string_view name) const {
+    for (std::size_t at = slotOf(name);; at = (at + 1) % slotCount) {
+      const Slot& slot = slots_[at];
+      if (slot.name.empty()) return std::nullopt;
+      if (core::sameText(slot.name, name)) return slot.id;
+    }
+  }
+
+ private:
+  static constexpr std::size_t slotCount = 128;  // more than three times the members
+  struct Slot {
+    std::string_view name;
+    std::int64_t id = 0;
+  };
+  // The length and three bytes of a name: enough to spread the members over the slots.
+  static std::size_t slotOf(std::string_view name) {
+    if (name.empty()) return 0;
+    auto byte = [&](std::size_t at) { return static_cast<std::size_t>(name[at]) & 0xFF; };
+    const std::size_t hash =
+        name.size() * 31 + byte(0) * 7 + byte(name.size() - 1) * 131 + byte(name.size() / 2) * 17;
+    return (hash ^ (hash >> 7)) % slotCount;
+  }
+  std::array<Slot, slotCount> slots_{};
+};
+
+std::optional<std::int64_t> commandIdOf(std::string_view name) {
+  static const CommandIds ids;
+  return ids.find(name);
+}
+
+template <class Group>
+std::uint32_t addGroup(std::vector<core::Stored<Group>>& table, const JsonNode& node,
+                       core::TextStore& texts) {
+  // Read in place; a group that fails fails the whole load, so none stays half read.
+  core::readStored<Group>(node, table.emplace_back(), texts);
+  return static_cast<std::uint32_t>(table.size() - 1);
+}
+
+StoryCommand parseCommand(const JsonNode& node, StoryScriptData& script) {
   StoryCommand command;
-  command.command = node.require("command").asString();
-  core::readFields(node, command.param, core::PlainValues{});
+  const std::uint64_t seen =
+      node.visitMembers(commandKeys, [&](std::size_t index, const JsonNode& member) {
+        switch (index) {
+          case 0: {
+            std::string_view name = member.asText();
+            if (auto id = commandIdOf(name)) {
+              command.id = *id;
+            } else {
+              command.unresolvedName = static_cast<std::uint32_t>(script.unresolvedNames.size());
+              script.unresolvedNames.emplace_back(name);
+            }
+            break;
+          }
+          case 1:
+            command.data = addGroup<StoryDataParam>(script.dataGroups, member, script.texts);
+            break;
+          case 2:
+            command.character =
+                addGroup<StoryCharacterParam>(script.characterGroups, member, script.texts);
+            break;
+          case 3:
+            command.animation =
+                addGroup<StoryAnimationParam>(script.animationGroups, member, script.texts);
+            break;
+          default:
+            command.subparameter =
+                addGroup<StorySubParam>(script.subparameterGroups, member, script.texts);
+            break;
+        }
+      });
+  node.requireKeys(commandKeys, seen, bitOf(0));
   return command;
 }
 
-StorySequence parseSequence(const JsonNode& node) {
-  node.expectKeys({"seq", "commands"});
-  StorySequence sequence;
-  JsonNode number = node.require("seq");
-  sequence.number = number.asInt();
-  if (sequence.number < 1) number.fail("a sequence number must be 1 or more");
-  sequence.logText =
-      "seq" + std::to_string(sequence.number) + (number.isFractionalForm() ? ".0" : "");
-  JsonNode commands = node.require("commands");
-  commands.forEachElement(
-      [&](const JsonNode& command) { sequence.commands.push_back(parseCommand(command)); });
-  if (sequence.commands.empty() || sequence.commands.size() > maxCommandsPerSequence) {
-    commands.fail("a sequence holds 1 to " + std::to_string(maxCommandsPerSequence) +
-                  " commands, not " + std::to_string(sequence.commands.size()));
+void parseSequence(const JsonNode& node, StoryScriptData& script) {
+  std::optional<JsonNode> number;
+  std::optional<JsonNode> commands;
+  const std::uint64_t seen =
+      node.visitMembers(sequenceKeys, [&](std::size_t index, const JsonNode& member) {
+        (index == 0 ? number : commands).emplace(member);
+      });
+  node.requireKeys(sequenceKeys, seen, bitOf(0));
+  const std::int64_t value = number->asInt();
+  if (value < 1) number->fail("a sequence number must be 1 or more");
+  node.requireKeys(sequenceKeys, seen, bitOf(1));
+  const std::size_t first = script.commandCount();
+  commands->forEachElement(
+      [&](const JsonNode& command) { script.addCommand(parseCommand(command, script)); });
+  const std::size_t count = script.commandCount() - first;
+  if (count == 0 || count > maxCommandsPerSequence) {
+    commands->fail("a sequence holds 1 to " + std::to_string(maxCommandsPerSequence) +
+                   " commands, not " + std::to_string(count));
   }
-  return sequence;
+  if (!script.addSequence(value, number->isFractionalForm(), first, count)) {
+    number->fail("sequence " + std::to_string(value) + " is written twice");
+  }
 }
 
 }  // namespace
 
-const StorySequence* StoryScriptData::find(std::int64_t number) const {
-  for (const auto& sequence : sequences) {
-    if (sequence.number == number) return &sequence;
+std::string StorySequence::logText() const {
+  return "seq" + std::to_string(number) + (writtenFractional ? ".0" : "");
+}
+
+void StoryScriptData::reserve(std::size_t sequences, std::size_t commands) {
+  sequences_.reserve(sequences);
+  commands_.reserve(commands);
+  denseBound_ = std::max<std::size_t>(denseBound_, 4 * sequences);
+  dense_.resize(std::min(denseBound_, sequences + 1), 0);
+}
+
+bool StoryScriptData::addSequence(std::int64_t number, bool writtenFractional,
+                                  std::size_t firstCommand, std::size_t commandCount) {
+  const auto position = static_cast<std::uint32_t>(sequences_.size() + 1);
+  if (number >= 0 && static_cast<std::uint64_t>(number) < denseBound_) {
+    const auto at = static_cast<std::size_t>(number);
+    if (at >= dense_.size()) dense_.resize(at + 1, 0);
+    if (dense_[at] != 0) return false;
+    dense_[at] = position;
+  } else if (!sparse_.emplace(number, position).second) {
+    return false;
   }
-  return nullptr;
+  sequences_.push_back(StorySequence{number, static_cast<std::uint32_t>(firstCommand),
+                                     static_cast<std::uint8_t>(commandCount), writtenFractional});
+  return true;
+}
+
+void StoryScriptData::addCommand(StoryCommand command) { commands_.push_back(command); }
+
+const StorySequence* StoryScriptData::find(std::int64_t number) const {
+  std::uint32_t position = 0;
+  if (number >= 0 && static_cast<std::uint64_t>(number) < denseBound_) {
+    const auto at = static_cast<std::size_t>(number);
+    if (at < dense_.size()) position = dense_[at];
+  } else if (auto found = sparse_.find(number); found != sparse_.end()) {
+    position = found->second;
+  }
+  return position == 0 ? nullptr : &sequences_[position - 1];
+}
+
+std::span<const StoryCommand> StoryScriptData::commandsOf(const StorySequence& sequence) const {
+  return std::span<const StoryCommand>(commands_).subspan(sequence.firstCommand,
+                                                          sequence.commandCount);
+}
+
+std::string_view StoryScriptData::nameOf(const StoryCommand& command) const {
+  if (command.unresolvedName != StoryCommand::none) return unresolvedNames[command.unresolvedName];
+  for (const auto& [name, value] : storyCommandTable()) {
+    if (std::get<std::int64_t>(value) == command.id) return name;
+  }
+  return {};
+}
+
+StoryCommandParam StoryScriptData::paramOf(const StoryCommand& command) const {
+  StoryCommandParam param;
+  if (command.data != StoryCommand::none) {
+    param.data = core::expandStored<StoryDataParam>(dataGroups[command.data], texts);
+  }
+  if (command.character != StoryCommand::none) {
+    param.character =
+        core::expandStored<StoryCharacterParam>(characterGroups[command.character], texts);
+  }
+  if (command.animation != StoryCommand::none) {
+    param.animation =
+        core::expandStored<StoryAnimationParam>(animationGroups[command.animation], texts);
+  }
+  if (command.subparameter != StoryCommand::none) {
+    param.subparameter =
+        core::expandStored<StorySubParam>(subparameterGroups[command.subparameter], texts);
+  }
+  return param;
 }
 
 StoryScriptData parseStoryScript(const JsonNode& root) {
-  root.expectKeys({"sequences"});
+  static constexpr std::array<std::string_view, 1> rootKeys = {"sequences"};
+  std::optional<JsonNode> list;
+  const std::uint64_t seen = root.visitMembers(
+      rootKeys, [&](std::size_t, const JsonNode& member) { list.emplace(member); });
+  root.requireKeys(rootKeys, seen, bitOf(0));
   StoryScriptData script;
-  std::set<std::int64_t> seen;
-  root.require("sequences").forEachElement([&](const JsonNode& node) {
-    auto sequence = parseSequence(node);
-    if (!seen.insert(sequence.number).second) {
-      node.require("seq").fail("sequence " + std::to_string(sequence.number) + " is written twice");
-    }
-    script.sequences.push_back(std::move(sequence));
-  });
+  const std::size_t count = list->arraySize();
+  // Content holds about two commands to a sequence, most with a data and a character group;
+  // the tables grow past that if need be.
+  script.reserve(count, 2 * count);
+  script.dataGroups.reserve(count);
+  script.characterGroups.reserve(count);
+  script.texts.reserve(128 * count);
+  list->forEachElement([&](const JsonNode& node) { parseSequence(node, script); });
   return script;
 }
 
@@ -84,22 +248,28 @@ SequenceFunction StoryScript::getSeqFunc(double seqid) const {
   if (sequence == nullptr) return {};
   // The function holds the script's content alive and reaches the view kept at call time.
   return [data = data_, source = source_, log = log_, sequence, view = mStoryView]() {
-    (*log)(sequence->logText);
-    const Enum& ids = storyVocabulary().STORY_COMMANDID;
-    for (std::size_t i = 0; i < sequence->commands.size(); ++i) {
-      const auto& command = sequence->commands[i];
-      std::int64_t id = 0;
-      try {
-        id = ids.numberAt(command.command, {});
-      } catch (const EnumError& error) {
-        auto index = static_cast<std::size_t>(sequence - data->sequences.data());
-        throw ContentError(
-            source->module, source->file,
-            "sequences[" + std::to_string(index) + "].commands[" + std::to_string(i) + "].command",
-            error.message());
+    (*log)(sequence->logText());
+    const auto commands = data->commandsOf(*sequence);
+    for (std::size_t i = 0; i < commands.size(); ++i) {
+      const auto& command = commands[i];
+      std::int64_t id = command.id;
+      if (command.unresolvedName != StoryCommand::none) {
+        // A name the vocabulary lacks fails here, when its sequence runs, as the format says.
+        try {
+          id = storyVocabulary().STORY_COMMANDID.numberAt(
+              data->unresolvedNames[command.unresolvedName], {});
+        } catch (const EnumError& error) {
+          auto index = static_cast<std::size_t>(sequence - data->sequences().data());
+          throw ContentError(source->module, source->file,
+                             "sequences[" + std::to_string(index) + "].commands[" +
+                                 std::to_string(i) + "].command",
+                             error.message());
+        }
       }
-      if (!view) throw StateError("the story script keeps no story view object", sequence->logText);
-      view->exeStoryCommand(id, command.param);
+      if (!view) {
+        throw StateError("the story script keeps no story view object", sequence->logText());
+      }
+      view->exeStoryCommand(id, data->paramOf(command));
     }
   };
 }

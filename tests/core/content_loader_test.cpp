@@ -76,10 +76,29 @@ TEST(ContentLoader, OrdinaryLoadCachesAndFreshLoadBuildsAnew) {
   EXPECT_EQ(first, again);
   auto fresh = loader.freshLoad<StoryScriptData>("serif.serifdata_three", parseStoryScript);
   EXPECT_NE(first, fresh);
-  EXPECT_EQ(first->sequences.size(), fresh->sequences.size());
+  EXPECT_EQ(first->sequences().size(), fresh->sequences().size());
   loader.drop("serif.serifdata_three");
   EXPECT_FALSE(loader.isCached("serif.serifdata_three"));
-  EXPECT_EQ(first->sequences.size(), 3u) << "a record kept by a caller outlives the cache entry";
+  EXPECT_EQ(first->sequences().size(), 3u) << "a record kept by a caller outlives the cache entry";
+}
+
+TEST(ContentLoader, AModuleNoOneHoldsLeavesTheCache) {
+  ContentLoader loader(testing::fixtureRoot());
+  std::weak_ptr<const StoryScriptData> watch;
+  {
+    auto held = loader.load<StoryScriptData>("serif.serifdata_three", parseStoryScript);
+    watch = held;
+    EXPECT_TRUE(loader.isCached("serif.serifdata_three"));
+    EXPECT_EQ(loader.load<StoryScriptData>("serif.serifdata_three", parseStoryScript), held)
+        << "an ordinary load of a module still held gives that module";
+    EXPECT_EQ(loader.heldModules(), std::vector<std::string>{"serif.serifdata_three"});
+  }
+  EXPECT_TRUE(watch.expired()) << "the cache keeps no module alive";
+  EXPECT_FALSE(loader.isCached("serif.serifdata_three"));
+  EXPECT_TRUE(loader.heldModules().empty());
+  auto again = loader.load<StoryScriptData>("serif.serifdata_three", parseStoryScript);
+  EXPECT_EQ(again->sequences().size(), 3u) << "a module no one held is read anew";
+  EXPECT_TRUE(loader.isCached("serif.serifdata_three"));
 }
 
 }  // namespace
@@ -160,6 +179,10 @@ TEST(ContentLoader, BadDocumentsArePlacedAtTheirKeyOrTheirLineAndColumn) {
        "a sequence holds 1 to 7 commands, not 0"},
       {"eight commands", R"({"sequences": [{"seq": 1, "commands": [)" + commands(8) + "]}]}",
        "sequences[0].commands", "a sequence holds 1 to 7 commands, not 8"},
+      {"large sequence number twice",
+       R"({"sequences": [{"seq": 8000000000, "commands": [)" + command() +
+           R"(]}, {"seq": 8000000000.0, "commands": [)" + command() + "]}]}",
+       "sequences[1].seq", "sequence 8000000000 is written twice"},
       {"sequence number 0", R"({"sequences": [{"seq": 0, "commands": [)" + command() + "]}]}",
        "sequences[0].seq", "a sequence number must be 1 or more"},
       {"sequence number -1", R"({"sequences": [{"seq": -1.0, "commands": [)" + command() + "]}]}",
@@ -202,9 +225,30 @@ TEST(ContentLoader, AModuleReachedThroughALinkOutOfTheRootIsRefused) {
           << error.message();
     }
   }
-  EXPECT_EQ(loader.load<StoryScriptData>("serif.serifdata_in", parseStoryScript)->sequences.size(),
-            3u)
+  EXPECT_EQ(
+      loader.load<StoryScriptData>("serif.serifdata_in", parseStoryScript)->sequences().size(), 3u)
       << "a link that stays inside the root is followed";
+}
+
+TEST(ContentLoader, ALargeDocumentLeavesNoParseBuffersBehind) {
+  testing::ScratchRoot root;
+  std::string story = R"({"sequences": [)";
+  const int count = 40000;  // about 2 MB of text
+  for (int n = 1; n <= count; ++n) {
+    story += (n > 1 ? ", " : "") + std::string(R"({"seq": )") + std::to_string(n) +
+             R"(, "commands": [{"command": "PLAYSERIF", "data": {"text": "a line"}}]})";
+  }
+  story += "]}";
+  ASSERT_GT(story.size(), 2 * ContentLoader::keptParseCapacity);
+  root.write("serif/serifdata_large.json", story);
+  root.write("serif/serifdata_small.json", oneCommand(command()));
+  ContentLoader loader(root.root());
+  EXPECT_EQ(
+      loader.load<StoryScriptData>("serif.serifdata_large", parseStoryScript)->sequences().size(),
+      static_cast<std::size_t>(count));
+  EXPECT_LE(loader.parseCapacity(), ContentLoader::keptParseCapacity);
+  loader.load<StoryScriptData>("serif.serifdata_small", parseStoryScript);
+  EXPECT_GT(loader.parseCapacity(), 0u) << "a small document's buffers stay for the next load";
 }
 
 }  // namespace

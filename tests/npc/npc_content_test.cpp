@@ -70,7 +70,8 @@ TEST(NpcContent, EveryPortraitHasItsFaceAboveItsFeet) {
   core::ContentLoader loader(testing::contentRoot());
   for (auto id : characterIds()) {
     SCOPED_TRACE(id);
-    const auto& offset = *loadSheet(loader, id)->getOffsetTable();
+    const auto sheet = loadSheet(loader, id);
+    const auto& offset = *sheet->getOffsetTable();
     EXPECT_GT(offset.face.y, offset.foot.y);
     EXPECT_GE(offset.face.y, 671);
     EXPECT_LE(offset.face.y, 1050);
@@ -87,7 +88,8 @@ TEST(NpcContent, BalloonSetsComeInPairsForAFewCharactersOnly) {
   core::ContentLoader loader(testing::contentRoot());
   for (auto id : characterIds()) {
     SCOPED_TRACE(id);
-    const auto& offset = *loadSheet(loader, id)->getOffsetTable();
+    const auto sheet = loadSheet(loader, id);
+    const auto& offset = *sheet->getOffsetTable();
     EXPECT_EQ(offset.balloon_left.has_value(), withBalloons.contains(id));
     EXPECT_EQ(offset.balloon_right.has_value(), withBalloons.contains(id));
     if (!offset.balloon_left || !offset.balloon_right) continue;
@@ -170,8 +172,8 @@ TEST(NpcContent, VoiceClipsFollowEachCharactersSeries) {
     for (const auto* line : group(*sheet, "PUZBOX")) EXPECT_FALSE(line->soundfile) << line->id;
   }
   std::vector<std::optional<std::string>> guide;
-  for (const auto* line : group(*loadSheet(loader, 5), "EVENT_TOP"))
-    guide.push_back(line->soundfile);
+  const auto guideSheet = loadSheet(loader, 5);
+  for (const auto* line : group(*guideSheet, "EVENT_TOP")) guide.push_back(line->soundfile);
   EXPECT_EQ(guide, (std::vector<std::optional<std::string>>{"5_1", "5_40", "5_11_other"}));
 }
 
@@ -184,7 +186,8 @@ TEST(NpcContent, TextsHaveTheFormOfTheirGroup) {
     SCOPED_TRACE(id);
     std::vector<std::size_t> hints;
     std::set<std::string> seen;
-    for (const auto& line : linesOf(*loadSheet(loader, id))) {
+    const auto sheet = loadSheet(loader, id);
+    for (const auto& line : linesOf(*sheet)) {
       if (line.group == "PUZBOX") {
         hints.push_back(breaks(line.serif));
         EXPECT_TRUE(holdsJapanese(line.serif)) << line.id;

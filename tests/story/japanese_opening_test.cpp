@@ -392,11 +392,11 @@ TEST(JapaneseOpening, GuideClipsRunOnAcrossBothStories) {
         stem == "serifdata_introduction_1")
       continue;
     auto script = loader.load<StoryScriptData>("serif." + stem, parseStoryScript);
-    for (const auto& sequence : script->sequences) {
-      for (const auto& command : sequence.commands) {
-        if (command.param.data && command.param.data->file) {
-          EXPECT_FALSE(ownClips.contains(*command.param.data->file))
-              << stem << " " << sequence.logText;
+    for (const auto& sequence : script->sequences()) {
+      for (const auto& command : script->commandsOf(sequence)) {
+        auto param = script->paramOf(command);
+        if (param.data && param.data->file) {
+          EXPECT_FALSE(ownClips.contains(*param.data->file)) << stem << " " << sequence.logText();
         }
       }
     }

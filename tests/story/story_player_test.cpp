@@ -67,12 +67,36 @@ TEST(StoryPlayer, LogsSequenceNumbersAsTheScriptWritesThem) {
 
 TEST(StoryPlayer, GetSeqFuncMatchesWholeNumbersByValueOnly) {
   auto data = std::make_shared<StoryScriptData>();
-  data->sequences.push_back({1, "seq1.0", {}});
+  data->addCommand(StoryCommand{testing::commandId("DELAY")});
+  ASSERT_TRUE(data->addSequence(1, true, 0, 1));
+  EXPECT_FALSE(data->addSequence(1, false, 0, 1)) << "a number stands once";
   ScriptLog log([](std::string_view) {});
   StoryScript script("serif.serifdata_test", "serif/serifdata_test.json", data, log);
   EXPECT_TRUE(script.getSeqFunc(1.0));
   for (double other : {0.0, -1.0, 1.5, 2.0}) EXPECT_FALSE(script.getSeqFunc(other)) << other;
   EXPECT_FALSE(script.getSeqFunc(std::string("1")));
+}
+
+TEST(StoryPlayer, SequencesAreFoundByNumberWhereverTheNumberStands) {
+  // Small numbers stand in the table by number, large ones in the hash; both find each
+  // sequence and refuse a number written twice.
+  StoryScriptData data;
+  data.reserve(4, 4);
+  const std::vector<std::int64_t> numbers = {2, 1, 4095, std::int64_t{1} << 40, 9'000'000'000'000};
+  for (std::size_t i = 0; i < numbers.size(); ++i) {
+    data.addCommand(StoryCommand{testing::commandId("DELAY")});
+    ASSERT_TRUE(data.addSequence(numbers[i], false, i, 1)) << numbers[i];
+  }
+  for (std::size_t i = 0; i < numbers.size(); ++i) {
+    ASSERT_NE(data.find(numbers[i]), nullptr) << numbers[i];
+    EXPECT_EQ(data.find(numbers[i]), &data.sequences()[i]) << numbers[i];
+    EXPECT_FALSE(data.addSequence(numbers[i], true, 0, 1)) << numbers[i] << " twice";
+  }
+  for (std::int64_t other : {std::int64_t{0}, std::int64_t{3}, std::int64_t{4096},
+                             (std::int64_t{1} << 40) + 1, std::int64_t{-1}}) {
+    EXPECT_EQ(data.find(other), nullptr) << other;
+  }
+  EXPECT_EQ(data.sequences().size(), numbers.size());
 }
 
 TEST(StoryPlayer, ABadCommandNameStopsItsSequenceMidway) {
@@ -159,15 +183,17 @@ TEST(StoryPlayer, EachRunBuildsDistinctRecordsWithEqualContents) {
   host.layer.story().enter(viewFor(host, "three"));
   auto second = script();
   EXPECT_NE(first, second) << "the second run read the script afresh";
-  ASSERT_EQ(first->sequences.size(), second->sequences.size());
-  for (std::size_t i = 0; i < first->sequences.size(); ++i) {
-    const auto& a = first->sequences[i];
-    const auto& b = second->sequences[i];
-    EXPECT_EQ(a.logText, b.logText);
-    ASSERT_EQ(a.commands.size(), b.commands.size());
-    for (std::size_t k = 0; k < a.commands.size(); ++k) {
-      EXPECT_EQ(a.commands[k].command, b.commands[k].command);
-      EXPECT_EQ(a.commands[k].param, b.commands[k].param);
+  ASSERT_EQ(first->sequences().size(), second->sequences().size());
+  for (std::size_t i = 0; i < first->sequences().size(); ++i) {
+    const auto& a = first->sequences()[i];
+    const auto& b = second->sequences()[i];
+    EXPECT_EQ(a.logText(), b.logText());
+    auto aCommands = first->commandsOf(a);
+    auto bCommands = second->commandsOf(b);
+    ASSERT_EQ(aCommands.size(), bCommands.size());
+    for (std::size_t k = 0; k < aCommands.size(); ++k) {
+      EXPECT_EQ(first->nameOf(aCommands[k]), second->nameOf(bCommands[k]));
+      EXPECT_EQ(first->paramOf(aCommands[k]), second->paramOf(bCommands[k]));
     }
   }
 }
