@@ -91,8 +91,11 @@ struct MapValues : core::PlainValues {
   using PlainValues::operator();
 
   // A text, or a reference { "ref": NAME } to one of the module's named texts.
-  std::string operator()(const JsonNode& node, core::As<std::string>) const {
-    if (!node.isObject()) return node.asString();
+  void operator()(const JsonNode& node, std::string& out, core::As<std::string>) const {
+    if (!node.isObject()) {
+      out.assign(node.asText());
+      return;
+    }
     static constexpr std::array<std::string_view, 1> keys = {"ref"};
     std::optional<JsonNode> ref;
     const auto seen =
@@ -101,40 +104,36 @@ struct MapValues : core::PlainValues {
     const std::string_view name = ref->asText();
     auto found = texts.find(name);
     if (found == texts.end()) ref->fail("no text named \"" + std::string(name) + "\" in texts");
-    return found->second;
+    out = found->second;
   }
 
-  EventPoint operator()(const JsonNode& node, core::As<EventPoint>) const {
-    auto out = core::readRecord<EventPoint>(node, *this);
+  void operator()(const JsonNode& node, EventPoint& out, core::As<EventPoint>) const {
+    core::readFields(node, out, *this);
     if (out.eventfirst == false) {
       node.require("eventfirst").fail("eventfirst is written true or left out");
     }
-    return out;
   }
 
   // A record read by its table but for its `type`, a member of an enumeration written by name.
   template <class Record>
-  Record withTypeByName(const JsonNode& node, const MemberReader& types) const {
-    Record out;
+  void withTypeByName(const JsonNode& node, Record& out, const MemberReader& types) const {
     core::readFields(node, out, *this, [&](std::size_t index, const JsonNode& value) {
       if (index != keyOf<Record>("type")) return false;
       out.type = types(value);
       return true;
     });
-    return out;
   }
 
-  WayPath operator()(const JsonNode& node, core::As<WayPath>) const {
-    return withTypeByName<WayPath>(node, dotType);
+  void operator()(const JsonNode& node, WayPath& out, core::As<WayPath>) const {
+    withTypeByName(node, out, dotType);
   }
 
-  SeqCondition operator()(const JsonNode& node, core::As<SeqCondition>) const {
-    return withTypeByName<SeqCondition>(node, conditionType);
+  void operator()(const JsonNode& node, SeqCondition& out, core::As<SeqCondition>) const {
+    withTypeByName(node, out, conditionType);
   }
 
-  StageSeq operator()(const JsonNode& node, core::As<StageSeq>) const {
+  void operator()(const JsonNode& node, StageSeq& out, core::As<StageSeq>) const {
     const auto& kinds = mapVocabulary().SQ_TYPE;
-    StageSeq out;
     std::optional<JsonNode> story;
     std::optional<JsonNode> battle;
     // The step's kind decides which info it may hold: the infos are read once it is known.
@@ -156,11 +155,9 @@ struct MapValues : core::PlainValues {
     if (battle && !isBattle) battle->fail("battleInfo stands on battle steps only");
     if (story) core::readInto(*story, out.storyInfo.emplace(), *this);
     if (battle) core::readInto(*battle, out.battleInfo.emplace(), *this);
-    return out;
   }
 
-  StageInfo operator()(const JsonNode& node, core::As<StageInfo>) const {
-    StageInfo out;
+  void operator()(const JsonNode& node, StageInfo& out, core::As<StageInfo>) const {
     core::readFields(node, out, *this, [](std::size_t index, const JsonNode& value) {
       if (index == keyOf<StageInfo>("difficulty")) {
         value.fail(
@@ -168,7 +165,6 @@ struct MapValues : core::PlainValues {
       }
       return false;
     });
-    return out;
   }
 };
 
