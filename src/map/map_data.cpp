@@ -82,7 +82,8 @@ constexpr std::size_t keyOf(std::string_view key) {
 // ways of reading a text, a member written by name and a few checks across keys. Every other
 // key is read as its record's table says.
 struct MapValues : core::PlainValues {
-  std::map<std::string, std::string, std::less<>> texts;
+  // The named texts, as views of the document being read.
+  std::map<std::string_view, std::string_view> texts;
   MemberReader difficulty{"MAP_DIFFCULTY", mapVocabulary().MAP_DIFFCULTY};
   MemberReader dotType{"DOT_TYPE", mapVocabulary().DOT_TYPE};
   MemberReader stepType{"SQ_TYPE", mapVocabulary().SQ_TYPE};
@@ -104,7 +105,7 @@ struct MapValues : core::PlainValues {
     const std::string_view name = ref->asText();
     auto found = texts.find(name);
     if (found == texts.end()) ref->fail("no text named \"" + std::string(name) + "\" in texts");
-    out = found->second;
+    out.assign(found->second);
   }
 
   void operator()(const JsonNode& node, EventPoint& out, core::As<EventPoint>) const {
@@ -183,9 +184,15 @@ std::map<Key, std::shared_ptr<const Record>> sharedTable(const JsonNode& table, 
   };
   std::vector<Reference> references;
   std::set<Key> referencing;  // the keys of the references
+  // Content writes a table's keys in order: a key above the last one held is new without a
+  // search.
+  const auto isHeld = [&](const Key& key) {
+    return (!out.empty() && !(out.rbegin()->first < key) && out.contains(key)) ||
+           (!referencing.empty() && !(*referencing.rbegin() < key) && referencing.contains(key));
+  };
   table.forEachMember([&](std::string_view name, const JsonNode& node) {
     Key key = readKey(name, node);
-    if (out.contains(key) || referencing.contains(key)) {
+    if (isHeld(key)) {
       node.fail("the key \"" + std::string(name) + "\" is written twice");
     }
     if (node.isObject() && node.field("sameAs")) {
@@ -238,7 +245,7 @@ MapData parseMapData(const JsonNode& root) {
   MapValues read;
   if (auto texts = root.field("texts")) {
     texts->forEachMember([&](std::string_view name, const JsonNode& node) {
-      if (!read.texts.emplace(std::string(name), node.asString()).second) {
+      if (!read.texts.emplace(name, node.asText()).second) {
         node.fail("the text \"" + std::string(name) + "\" is written twice");
       }
     });
