@@ -201,9 +201,14 @@ template <class Visit>
 std::uint64_t JsonNode::visitMembers(std::span<const std::string_view> keys, Visit&& visit) const {
   if (keys.size() > 64) fail("a record of more than 64 keys");
   std::uint64_t seen = 0;
+  // Content mostly writes a record's keys in its table's order: the key after the last one
+  // found is tried first.
+  std::size_t next = 0;
   for (auto [key, value] : asObject()) {
     JsonNode member(value, *this, key, noIndex);
-    const std::size_t index = keyIndex(keys, key);
+    const std::size_t index =
+        next < keys.size() && sameText(keys[next], key) ? next : keyIndex(keys, key);
+    next = index + 1;
     const std::uint64_t bit = index < keys.size() ? std::uint64_t{1} << index : 0;
     if (bit == 0 || (seen & bit) != 0) member.failKey(key, bit != 0);
     seen |= bit;

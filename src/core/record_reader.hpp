@@ -59,12 +59,14 @@ constexpr std::uint64_t requiredKeysOf() {
 template <DescribedRecord Record, class Read>
 void readFields(const JsonNode& node, Record& out, const Read& read);
 
-// Reads a value of type T into `out`: as `read` reads a T where it has a way of its own (a
-// map's texts, a vocabulary member), else a described record by its table, else a list element
-// by element. Records are read where they stand, not built aside and moved.
+// Reads a value of type T into `out`, a T as newly built: as `read` reads a T where it has a
+// way of its own (a map's texts, a vocabulary member), else a described record by its table, else a
+// list element by element. Records are read where they stand, not built aside and moved.
 template <class T, class Read>
 void readInto(const JsonNode& node, T& out, const Read& read) {
-  if constexpr (requires { read(node, As<T>{}); }) {
+  if constexpr (requires { read(node, out, As<T>{}); }) {
+    read(node, out, As<T>{});  // a way of its own that fills the new record where it stands
+  } else if constexpr (requires { read(node, As<T>{}); }) {
     out = read(node, As<T>{});
   } else if constexpr (DescribedRecord<T>) {
     readFields(node, out, read);

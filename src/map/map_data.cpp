@@ -29,13 +29,46 @@ std::int64_t memberValue(std::string_view written, std::string_view enumName, co
   return at.memberNumber(members, written.substr(enumName.size() + 1));
 }
 
-std::int64_t member(const JsonNode& node, std::string_view enumName, const Enum& members) {
-  if (!node.isString()) {
-    const std::string name(enumName);
-    node.fail("expected a member of " + name + " written by name (\"" + name + ".<NAME>\")");
+// The members of one enumeration as a load reads them, written by name. The names a load has
+// read are kept with their values, as views of the document, so that a map's hundred reads of
+// the same few names compare a few bytes each instead of hashing; a name read for the first time
+// goes to the Enum, which also raises the error for a name it lacks.
+class MemberReader {
+ public:
+  MemberReader(std::string_view enumName, const Enum& members)
+      : enumName_(enumName), members_(members) {}
+
+  // The value of a name written "ENUM.NAME" at `at` (a key or a value).
+  std::int64_t value(std::string_view written, const JsonNode& at) const {
+    const std::size_t size = enumName_.size();
+    if (written.size() <= size || !core::sameText(written.substr(0, size), enumName_) ||
+        written[size] != '.') {
+      return memberValue(written, enumName_, members_, at);  // raises
+    }
+    const std::string_view name = written.substr(size + 1);
+    for (std::size_t index = 0; index < count_; ++index) {
+      if (core::sameText(seen_[index].first, name)) return seen_[index].second;
+    }
+    const std::int64_t number = at.memberNumber(members_, name);
+    if (count_ < seen_.size()) seen_[count_++] = {name, number};
+    return number;
   }
-  return memberValue(node.asText(), enumName, members, node);
-}
+
+  // The value of a node that must be a text written "ENUM.NAME".
+  std::int64_t operator()(const JsonNode& node) const {
+    if (!node.isString()) {
+      const std::string name(enumName_);
+      node.fail("expected a member of " + name + " written by name (\"" + name + ".<NAME>\")");
+    }
+    return value(node.asText(), node);
+  }
+
+ private:
+  std::string_view enumName_;
+  const Enum& members_;
+  mutable std::array<std::pair<std::string_view, std::int64_t>, 8> seen_{};
+  mutable std::size_t count_ = 0;
+};
 
 // The index of `key` in the table of Record, checked when compiled.
 template <DescribedRecord Record>
@@ -49,13 +82,21 @@ constexpr std::size_t keyOf(std::string_view key) {
 // ways of reading a text, a member written by name and a few checks across keys. Every other
 // key is read as its record's table says.
 struct MapValues : core::PlainValues {
-  std::map<std::string, std::string, std::less<>> texts;
+  // The named texts, as views of the document being read.
+  std::map<std::string_view, std::string_view> texts;
+  MemberReader difficulty{"MAP_DIFFCULTY", mapVocabulary().MAP_DIFFCULTY};
+  MemberReader dotType{"DOT_TYPE", mapVocabulary().DOT_TYPE};
+  MemberReader stepType{"SQ_TYPE", mapVocabulary().SQ_TYPE};
+  MemberReader conditionType{"SQ_COND_TYPE", mapVocabulary().SQ_COND_TYPE};
 
   using PlainValues::operator();
 
   // A text, or a reference { "ref": NAME } to one of the module's named texts.
-  std::string operator()(const JsonNode& node, core::As<std::string>) const {
-    if (!node.isObject()) return node.asString();
+  void operator()(const JsonNode& node, std::string& out, core::As<std::string>) const {
+    if (!node.isObject()) {
+      out.assign(node.asText());
+      return;
+    }
     static constexpr std::array<std::string_view, 1> keys = {"ref"};
     std::optional<JsonNode> ref;
     const auto seen =
@@ -64,47 +105,42 @@ struct MapValues : core::PlainValues {
     const std::string_view name = ref->asText();
     auto found = texts.find(name);
     if (found == texts.end()) ref->fail("no text named \"" + std::string(name) + "\" in texts");
-    return found->second;
+    out.assign(found->second);
   }
 
-  EventPoint operator()(const JsonNode& node, core::As<EventPoint>) const {
-    auto out = core::readRecord<EventPoint>(node, *this);
+  void operator()(const JsonNode& node, EventPoint& out, core::As<EventPoint>) const {
+    core::readFields(node, out, *this);
     if (out.eventfirst == false) {
       node.require("eventfirst").fail("eventfirst is written true or left out");
     }
-    return out;
   }
 
-  // A record read by its table but for its `type`, a member of `enumName` written by name.
+  // A record read by its table but for its `type`, a member of an enumeration written by name.
   template <class Record>
-  Record withTypeByName(const JsonNode& node, std::string_view enumName,
-                        const Enum& members) const {
-    Record out;
+  void withTypeByName(const JsonNode& node, Record& out, const MemberReader& types) const {
     core::readFields(node, out, *this, [&](std::size_t index, const JsonNode& value) {
       if (index != keyOf<Record>("type")) return false;
-      out.type = member(value, enumName, members);
+      out.type = types(value);
       return true;
     });
-    return out;
   }
 
-  WayPath operator()(const JsonNode& node, core::As<WayPath>) const {
-    return withTypeByName<WayPath>(node, "DOT_TYPE", mapVocabulary().DOT_TYPE);
+  void operator()(const JsonNode& node, WayPath& out, core::As<WayPath>) const {
+    withTypeByName(node, out, dotType);
   }
 
-  SeqCondition operator()(const JsonNode& node, core::As<SeqCondition>) const {
-    return withTypeByName<SeqCondition>(node, "SQ_COND_TYPE", mapVocabulary().SQ_COND_TYPE);
+  void operator()(const JsonNode& node, SeqCondition& out, core::As<SeqCondition>) const {
+    withTypeByName(node, out, conditionType);
   }
 
-  StageSeq operator()(const JsonNode& node, core::As<StageSeq>) const {
+  void operator()(const JsonNode& node, StageSeq& out, core::As<StageSeq>) const {
     const auto& kinds = mapVocabulary().SQ_TYPE;
-    StageSeq out;
     std::optional<JsonNode> story;
     std::optional<JsonNode> battle;
     // The step's kind decides which info it may hold: the infos are read once it is known.
     core::readFields(node, out, *this, [&](std::size_t index, const JsonNode& value) {
       switch (index) {
-        case keyOf<StageSeq>("seqtype"): out.seqtype = member(value, "SQ_TYPE", kinds); return true;
+        case keyOf<StageSeq>("seqtype"): out.seqtype = stepType(value); return true;
         case keyOf<StageSeq>("storyInfo"): story.emplace(value); return true;
         case keyOf<StageSeq>("battleInfo"): battle.emplace(value); return true;
         default: return false;
@@ -120,11 +156,9 @@ struct MapValues : core::PlainValues {
     if (battle && !isBattle) battle->fail("battleInfo stands on battle steps only");
     if (story) core::readInto(*story, out.storyInfo.emplace(), *this);
     if (battle) core::readInto(*battle, out.battleInfo.emplace(), *this);
-    return out;
   }
 
-  StageInfo operator()(const JsonNode& node, core::As<StageInfo>) const {
-    StageInfo out;
+  void operator()(const JsonNode& node, StageInfo& out, core::As<StageInfo>) const {
     core::readFields(node, out, *this, [](std::size_t index, const JsonNode& value) {
       if (index == keyOf<StageInfo>("difficulty")) {
         value.fail(
@@ -132,7 +166,6 @@ struct MapValues : core::PlainValues {
       }
       return false;
     });
-    return out;
   }
 };
 
@@ -151,9 +184,15 @@ std::map<Key, std::shared_ptr<const Record>> sharedTable(const JsonNode& table, 
   };
   std::vector<Reference> references;
   std::set<Key> referencing;  // the keys of the references
+  // Content writes a table's keys in order: a key above the last one held is new without a
+  // search.
+  const auto isHeld = [&](const Key& key) {
+    return (!out.empty() && !(out.rbegin()->first < key) && out.contains(key)) ||
+           (!referencing.empty() && !(*referencing.rbegin() < key) && referencing.contains(key));
+  };
   table.forEachMember([&](std::string_view name, const JsonNode& node) {
     Key key = readKey(name, node);
-    if (out.contains(key) || referencing.contains(key)) {
+    if (isHeld(key)) {
       node.fail("the key \"" + std::string(name) + "\" is written twice");
     }
     if (node.isObject() && node.field("sameAs")) {
@@ -175,10 +214,6 @@ std::map<Key, std::shared_ptr<const Record>> sharedTable(const JsonNode& table, 
     out.emplace(key, out.at(to));
   }
   return out;
-}
-
-std::int64_t difficultyKey(std::string_view name, const JsonNode& at) {
-  return memberValue(name, "MAP_DIFFCULTY", mapVocabulary().MAP_DIFFCULTY, at);
 }
 
 std::int64_t stageKey(std::string_view name, const JsonNode& at) {
@@ -210,7 +245,7 @@ MapData parseMapData(const JsonNode& root) {
   MapValues read;
   if (auto texts = root.field("texts")) {
     texts->forEachMember([&](std::string_view name, const JsonNode& node) {
-      if (!read.texts.emplace(std::string(name), node.asString()).second) {
+      if (!read.texts.emplace(name, node.asText()).second) {
         node.fail("the text \"" + std::string(name) + "\" is written twice");
       }
     });
@@ -218,10 +253,9 @@ MapData parseMapData(const JsonNode& root) {
   MapOffsets constants;
   if (auto node = root.field("offsets")) constants = core::readRecord<MapOffsets>(*node, read);
   auto maps = sharedTable<MapInfo, std::int64_t>(
-      root.require("mapinfo"), difficultyKey,
-      [](const JsonNode& target) {
-        return member(target, "MAP_DIFFCULTY", mapVocabulary().MAP_DIFFCULTY);
-      },
+      root.require("mapinfo"),
+      [&](std::string_view name, const JsonNode& at) { return read.difficulty.value(name, at); },
+      [&](const JsonNode& target) { return read.difficulty(target); },
       [&](const JsonNode& node, MapInfo& out) { core::readInto(node, out, read); });
   auto stages = sharedTable<StageInfo, std::int64_t>(
       root.require("stageinfo"), stageKey, [](const JsonNode& target) { return target.asInt(); },
