@@ -17,6 +17,7 @@
 #include "lookbook/story_vocabulary.hpp"
 #include "story/story_script.hpp"
 #include "support/recording_host.hpp"
+#include "support/story_inspect.hpp"
 
 namespace lookbook {
 namespace {
@@ -34,11 +35,7 @@ const std::string kSoundMark = "——";  // two em dashes open every sound line
 
 using testing::commandId;
 
-std::string commandName(std::int64_t id) {
-  for (const auto& [name, value] : storyCommandTable())
-    if (value == Enum::Value{id}) return name;
-  return "?";
-}
+using testing::commandName;
 
 const testing::PlayedStory& played(const std::string& id) { return testing::playedShipped(id); }
 

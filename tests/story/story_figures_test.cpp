@@ -12,8 +12,8 @@
 #include <string_view>
 #include <vector>
 
-#include "lookbook/story_vocabulary.hpp"
 #include "support/recording_host.hpp"
+#include "support/story_inspect.hpp"
 
 namespace lookbook {
 namespace {
@@ -694,12 +694,6 @@ std::size_t codePoints(const std::string& text) {
                        [](char c) { return (static_cast<unsigned char>(c) & 0xC0) != 0x80; });
 }
 
-std::map<std::int64_t, std::string> commandNames() {
-  std::map<std::int64_t, std::string> names;
-  for (const auto& [name, value] : storyCommandTable()) names[std::get<std::int64_t>(value)] = name;
-  return names;
-}
-
 struct Measured {
   std::map<std::string, int> commands;
   std::map<std::string, int> speakers;
@@ -710,12 +704,12 @@ struct Measured {
 };
 
 Measured measure(const PlayedStory& story) {
-  static const auto names = commandNames();
   Measured out;
   for (const auto& sequence : story.sequences) {
     for (const HostEvent& command : sequence) {
-      out.commands[names.at(command.number)] += 1;
-      if (names.at(command.number) != "PLAYSERIF") continue;
+      const auto name = testing::commandName(command.number);
+      out.commands[name] += 1;
+      if (name != "PLAYSERIF") continue;
       const auto& param = command.param;
       auto speaker = param.character && param.character->id ? std::to_string(*param.character->id)
                                                             : std::string("-");
