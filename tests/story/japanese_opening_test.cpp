@@ -14,7 +14,6 @@
 
 #include "core/content_loader.hpp"
 #include "lookbook/story.hpp"
-#include "lookbook/story_vocabulary.hpp"
 #include "story/story_script.hpp"
 #include "support/recording_host.hpp"
 #include "support/story_inspect.hpp"
