@@ -74,7 +74,7 @@ TEST(Chapter5Stories, TitlesRivalsAndThemesAgreeWithTheChapterMap) {
       auto mains = testing::commandsOf(story, "VIEWSETMAINTITLE");
       ASSERT_EQ(titles.size(), 1u);
       ASSERT_EQ(mains.size(), 1u);
-      EXPECT_EQ(*mains[0].param().data->text, "Chapter 5: Glimmerton");
+      EXPECT_EQ(*mains[0].param().data->text, "Chapter 5 - Glimmerton");
       const auto& text = *titles[0].param().data->text;
       if (title.empty()) title = text;
       EXPECT_EQ(text, title) << "both stories of an episode show one title";

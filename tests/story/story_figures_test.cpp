@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <iterator>
 #include <map>
 #include <sstream>
 #include <string>
@@ -649,6 +650,22 @@ const std::vector<ChapterTotals> kChapters = {
      "-999 79, 2 22, 3 16, 5 32, 31 15, 32 18, 99 6, - 1"},
 };
 
+// The main title every story of a chapter shows: the text, and the length in characters and
+// the words where the chapter states them (0 where it leaves the form free; those chapters
+// follow the house form "Chapter N - Land").
+struct MainTitle {
+  std::string_view chapter;  // story ids begin with it and "_"
+  std::string_view text;
+  int length;
+  int words;
+};
+
+const std::vector<MainTitle> kMainTitles = {
+    {"1", "Chapter 1 - Lacewood", 0, 0},   {"2", "Chapter 2 - Sequin Bay", 22, 0},
+    {"3", "The Velvet Glade", 16, 3},      {"4", "The Pearly Lagoon", 17, 3},
+    {"5", "Chapter 5 - Glimmerton", 0, 0},
+};
+
 std::map<std::string, int> parseCounts(std::string_view text) {
   std::map<std::string, int> counts;
   std::istringstream in{std::string(text)};
@@ -791,6 +808,39 @@ TEST(StoryFigures, EveryChapterAddsUpToItsStatedTotals) {
     EXPECT_EQ(sequences, chapter.sequences);
     EXPECT_EQ(commands, parseCounts(chapter.commands));
     EXPECT_EQ(speakers, parseCounts(chapter.speakers));
+  }
+}
+
+TEST(StoryFigures, EveryChapterShowsOneMainTitleOfItsStatedForm) {
+  for (const auto& title : kMainTitles) {
+    SCOPED_TRACE("chapter " + std::string(title.chapter));
+    const std::string text(title.text);
+    if (title.length > 0) {
+      EXPECT_EQ(codePoints(text), static_cast<std::size_t>(title.length));
+    }
+    if (title.words > 0) {
+      std::istringstream words(text);
+      EXPECT_EQ(std::distance(std::istream_iterator<std::string>(words),
+                              std::istream_iterator<std::string>()),
+                title.words);
+    }
+    const auto prefix = std::string(title.chapter) + "_";
+    int stories = 0;
+    for (const auto& row : kStories) {
+      if (!row.id.starts_with(prefix) || row.sequences == 0) continue;
+      SCOPED_TRACE(std::string(row.id));
+      ++stories;
+      int shown = 0;
+      for (const auto& sequence : testing::playedShipped(std::string(row.id)).sequences)
+        for (const HostEvent& command : sequence) {
+          if (testing::commandName(command.number) != "VIEWSETMAINTITLE") continue;
+          ++shown;
+          ASSERT_TRUE(command.param.data && command.param.data->text);
+          EXPECT_EQ(*command.param.data->text, text);
+        }
+      EXPECT_EQ(shown, 1);
+    }
+    EXPECT_GT(stories, 0);
   }
 }
 
