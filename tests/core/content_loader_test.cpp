@@ -9,6 +9,7 @@
 
 #include <atomic>
 #include <chrono>
+#include <cstdio>
 #include <cstring>
 #include <functional>
 #include <future>
@@ -452,9 +453,16 @@ TEST(ContentLoader, ALinkSwappedInDuringLoadsIsNeverFollowedOutOfTheRoot) {
     const char* name;
     std::function<void()> step;
   };
+  // Where the file system can exchange two names at once, the folder and a link to outside
+  // take turns under the one name; elsewhere the folder is moved away and a link stands there
+  // for a moment.
+  std::filesystem::create_directory_symlink(outsideFolder, at("serif_link"));
   const std::vector<Swap> swaps = {
       {"the folder for a link",
        [&] {
+         if (::renameat2(AT_FDCWD, at("serif").c_str(), AT_FDCWD, at("serif_link").c_str(),
+                         RENAME_EXCHANGE) == 0)
+           return;
          ::rename(at("serif").c_str(), at("serif_away").c_str());
          ::symlink(outsideFolder.c_str(), at("serif").c_str());
          ::unlink(at("serif").c_str());
@@ -462,10 +470,10 @@ TEST(ContentLoader, ALinkSwappedInDuringLoadsIsNeverFollowedOutOfTheRoot) {
        }},
       {"the file for a link",
        [&] {
-         ::symlink(outsideFile.c_str(), at("serif/link_next").c_str());
-         ::rename(at("serif/link_next").c_str(), at("serif/serifdata_swap.json").c_str());
-         ::link(at("kept/serifdata_three.json").c_str(), at("serif/file_next").c_str());
-         ::rename(at("serif/file_next").c_str(), at("serif/serifdata_swap.json").c_str());
+         ::symlink(outsideFile.c_str(), at("kept/link_next").c_str());
+         ::rename(at("kept/link_next").c_str(), at("serif/serifdata_swap.json").c_str());
+         ::link(at("kept/serifdata_three.json").c_str(), at("kept/file_next").c_str());
+         ::rename(at("kept/file_next").c_str(), at("serif/serifdata_swap.json").c_str());
        }},
   };
   for (const auto& swap : swaps) {
@@ -475,7 +483,7 @@ TEST(ContentLoader, ALinkSwappedInDuringLoadsIsNeverFollowedOutOfTheRoot) {
     });
     ContentLoader loader(root.root());
     int outsideReads = 0;
-    for (int load = 0; load < 4000; ++load) {
+    for (int load = 0; load < 20000; ++load) {
       try {
         if (sequencesOf(loader, "serif.serifdata_swap") != 3u) ++outsideReads;
       } catch (const ModuleNotFoundError&) {
@@ -484,6 +492,11 @@ TEST(ContentLoader, ALinkSwappedInDuringLoadsIsNeverFollowedOutOfTheRoot) {
     done = true;
     writer.join();
     EXPECT_EQ(outsideReads, 0) << swap.name;
+    // The folder ends where it began for the next case.
+    if (!std::filesystem::is_directory(std::filesystem::symlink_status(at("serif")))) {
+      ::renameat2(AT_FDCWD, at("serif").c_str(), AT_FDCWD, at("serif_link").c_str(),
+                  RENAME_EXCHANGE);
+    }
   }
 }
 
