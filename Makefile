@@ -42,4 +42,4 @@ format-check:
 	@! LC_ALL=C.UTF-8 grep -nE '^.{101,}' $(SOURCES) || (echo "lines over 100 columns" && false)
 
 clean:
-	rm -rf $(BUILD) build-asan build-clang
+	rm -rf $(BUILD) build-asan build-clang build-tsan build-fuzz
