@@ -157,6 +157,8 @@ std::string commands(int count) {
 
 TEST(ContentLoader, BadDocumentsArePlacedAtTheirKeyOrTheirLineAndColumn) {
   const std::string nested = std::string(600, '[') + "1 2" + std::string(600, ']');
+  const std::string atLimit = std::string(1023, '[') + "1" + std::string(1023, ']');
+  const std::string beyondLimit = std::string(1500, '[') + "1 2" + std::string(1500, ']');
   struct Case {
     std::string name;
     std::string text;
@@ -188,6 +190,22 @@ TEST(ContentLoader, BadDocumentsArePlacedAtTheirKeyOrTheirLineAndColumn) {
       {"number beyond a double", "{\"sequences\": [1e400]}", "line 1, column 16", "malformed JSON"},
       {"deep syntax error", "{\"sequences\": " + nested + "}", "line 1, column 617",
        "malformed JSON"},
+      {"lone high surrogate", R"({"sequences": ["\uD800"]})", "line 1, column 17",
+       "malformed JSON"},
+      {"high surrogate before a letter", R"({"sequences": ["ab\uD800\u0041"]})",
+       "line 1, column 19", "malformed JSON"},
+      {"high surrogate before another", R"({"sequences": ["\uDBFF\uD800"]})", "line 1, column 17",
+       "malformed JSON"},
+      {"high surrogate at the end", R"({"sequences": ["\uD800"})", "line 1, column 17",
+       "malformed JSON"},
+      {"lone low surrogate", "{\"sequences\": [\n \"x\\uDC00\"]}", "line 2, column 4",
+       "malformed JSON"},
+      // The parser holds 1,023 levels of containers that hold something: the root object and
+      // 1,022 lists; the 1,023rd list (column 14 + 1,023) is one too many, whatever follows.
+      {"well-formed at the depth limit", "{\"sequences\": " + atLimit + "}", "line 1, column 1037",
+       "too deep"},
+      {"deeper than the limit, faulty below", "{\"sequences\": " + beyondLimit + "}",
+       "line 1, column 1037", "too deep"},
       {"no command", R"({"sequences": [{"seq": 1, "commands": []}]})", "sequences[0].commands",
        "a sequence holds 1 to 7 commands, not 0"},
       {"eight commands", R"({"sequences": [{"seq": 1, "commands": [)" + commands(8) + "]}]}",
@@ -210,6 +228,16 @@ TEST(ContentLoader, BadDocumentsArePlacedAtTheirKeyOrTheirLineAndColumn) {
   EXPECT_EQ(loadStory(R"({"sequences": [{"seq": 1, "commands": [)" + commands(7) + "]}]}").place,
             "")
       << "seven commands are allowed";
+  EXPECT_EQ(loadStory(R"({"sequences": [{"seq": 1, "commands": [{"command": "PLAYSERIF", )"
+                      R"("data": {"text": "\uD83D\uDC57 \u00e9"}}]}]})")
+                .place,
+            "")
+      << "a surrogate pair and a plain escape";
+  EXPECT_EQ(
+      loadStory("{\"sequences\": " + std::string(1022, '[') + "[]" + std::string(1022, ']') + "}")
+          .place,
+      "sequences[0]")
+      << "1,022 lists around an empty one are read (and refused as a story)";
   EXPECT_EQ(loadStory("{\"sequences\": [{\"seq\": 1, \"commands\": [{\"command\": \"PLAYSERIF\", "
                       "\"data\": {\"text\": \"caf\xc3\xa9 \xe3\x81\x82 \xf0\x9f\x91\x97\"}}]}]}")
                 .place,
