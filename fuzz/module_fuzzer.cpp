@@ -36,14 +36,15 @@ void loadAndCheck(core::ContentLoader& loader, const char* module, const char* r
 [[maybe_unused]] constexpr auto none = [](const auto&, simdjson::dom::element) {};
 
 // The text simdjson reads at `key` of `object`, if it is one.
-std::optional<std::string_view> textAt(simdjson::dom::element object, const char* key) {
+[[maybe_unused]] std::optional<std::string_view> textAt(simdjson::dom::element object,
+                                                        const char* key) {
   std::string_view text;
   if (object[key].get(text) != simdjson::SUCCESS) return std::nullopt;
   return text;
 }
 
 // The list simdjson reads at `key`, which a loaded record says is there.
-simdjson::dom::array listAt(simdjson::dom::element root, const char* key) {
+[[maybe_unused]] simdjson::dom::array listAt(simdjson::dom::element root, const char* key) {
   simdjson::dom::array list;
   if (root[key].get(list) != simdjson::SUCCESS) fault(std::string("no list at ") + key);
   return list;
