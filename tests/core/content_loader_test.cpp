@@ -338,6 +338,23 @@ TEST(ContentLoader, AnEmptyFileIsMalformedJsonAfterAnyLoad) {
   }
 }
 
+TEST(ContentLoader, AFileLargerThanTheParserReadsIsRefusedUnread) {
+  testing::ScratchRoot root;
+  root.write("serif/serifdata_huge.json", "");
+  ContentLoader loader(root.root());
+  // A sparse file: it takes no room, and the loader must not make a buffer of its size.
+  std::filesystem::resize_file(root.root() / "serif/serifdata_huge.json",
+                               simdjson::SIMDJSON_MAXSIZE_BYTES + std::uintmax_t{1});
+  try {
+    loader.load<StoryScriptData>("serif.serifdata_huge", parseStoryScript);
+    ADD_FAILURE() << "loaded";
+  } catch (const ContentError& error) {
+    EXPECT_EQ(error.module(), "serif.serifdata_huge");
+    EXPECT_NE(error.message().find("more than the parser reads"), std::string::npos)
+        << error.message();
+  }
+}
+
 TEST(ContentLoader, AFileRewrittenWhileItIsReadGivesItsContentOrAContentError) {
   testing::ScratchRoot root;
   root.copy(testing::fixtureRoot() / "serif/serifdata_three.json", "serif/serifdata_moving.json");
