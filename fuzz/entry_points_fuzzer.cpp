@@ -2,11 +2,13 @@
 // (a story, a map, the world map, a character's data and the outing tables) under a fresh
 // process-wide layer, and the host's calls run over it. Every failure must be one of the
 // layer's errors; a document simdjson refuses must be refused by each entry point that loads
-// it, and a refused story leaves the story played before it current.
+// it; a story that does not load leaves the story played before it current, and one that loads
+// becomes current even where its first sequence fails.
 #include <cstddef>
 #include <cstdint>
 #include <memory>
 
+#include "core/content_loader.hpp"
 #include "fuzz_support.hpp"
 #include "lookbook/layer.hpp"
 #include "lookbook/map.hpp"
@@ -14,6 +16,7 @@
 #include "lookbook/outdoor.hpp"
 #include "lookbook/story.hpp"
 #include "lookbook/world_map.hpp"
+#include "story/story_script.hpp"
 
 namespace lookbook::fuzz {
 namespace {
@@ -81,11 +84,25 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   options.sink = [](std::string_view) {};
   auto layer = resetProcessLayer(std::move(options));
 
+  // Whether the story loads at all, by a loader of its own: a story that loads becomes current
+  // even if its first sequence then fails; one that does not leaves the story before it.
+  static core::ContentLoader probe(scratchRoot());
+  bool loads = true;
+  try {
+    probe.freshLoad<StoryScriptData>("serif.serifdata_f", parseStoryScript);
+  } catch (const ContentError&) {
+    loads = false;
+  }
   StoryView_enter(std::make_shared<StoryHost>("good"));
   auto story = std::make_shared<StoryHost>("f");
   const bool entered = runs("StoryView_enter", [&] { StoryView_enter(story); });
-  if (!entered && processLayer()->story().currentModule() != "serif.serifdata_good") {
-    fault("a refused story did not leave the story before it current");
+  const auto& current = processLayer()->story().currentModule();
+  if (current != (loads ? "serif.serifdata_f" : "serif.serifdata_good")) {
+    fault(loads ? "a story that loads did not become current"
+                : "a refused story did not leave the story before it current");
+  }
+  if (!loads && processLayer()->story().currentSequence() != 1) {
+    fault("a refused story changed the sequence of the story before it");
   }
   for (std::int64_t seq = 1; entered && !story->finished && seq <= 64; ++seq) {
     if (!runs("StoryView_finishSequence", [&] { StoryView_finishSequence(LogArg{seq}); })) break;
@@ -110,7 +127,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const bool outing = runs("OutdoorData_getResultUiData", [&] {
     for (std::int64_t kind : {1, 2, 3}) OutdoorData_getResultUiData(kind);
   });
-  if (!dom.accepted() && (entered || mapped || world || npc || outing)) {
+  if (!dom.accepted() && (loads || entered || mapped || world || npc || outing)) {
     fault(std::string("an entry point accepts a document simdjson refuses: ") +
           simdjson::error_message(dom.error));
   }
