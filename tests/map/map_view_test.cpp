@@ -155,25 +155,28 @@ TEST(MapView, AHardStageIdReachesTheVeryRecordOfItsEasyTwin) {
                                    "MapView_getStageInfo() 900 9003 15", "already load mapdata"}));
 }
 
-// A host thread reads the stamp of a stage record it holds while the calls of another thread
-// stamp that very record (under the thread sanitizer build, a race would be reported here).
-TEST(MapView, AHostThreadReadsAStampWhileAnotherThreadsCallsStampIt) {
+// Two host threads read the stamp of a stage record they hold while the calls of another
+// thread stamp that very record (under the thread sanitizer build, a race is reported here).
+TEST(MapView, HostThreadsReadAStampWhileAnotherThreadsCallsStampIt) {
   MapHost host(testing::fixtureRoot());
   const auto stage = host.map().getStageInfo(id(900), id(9001), id(10));
   std::atomic<bool> done = false;
   std::atomic<int> odd = 0;
-  std::thread reader([&] {
+  auto read = [&] {
     while (!done) {
       const std::optional<std::int64_t> code = stage->difficulty;
       if (code != 10 && code != 20) ++odd;
     }
-  });
+  };
+  std::thread reader(read);
+  std::thread otherReader(read);
   for (int call = 0; call < 2000; ++call) {
     const bool hard = call % 2 == 1;
     EXPECT_EQ(host.map().getStageInfo(id(900), id(hard ? 9003 : 9001), id(hard ? 20 : 10)), stage);
   }
   done = true;
   reader.join();
+  otherReader.join();
   EXPECT_EQ(odd, 0) << "every read sees a code that was stamped";
   EXPECT_EQ(stage->difficulty, 20) << "the latest request's stamp";
 }
