@@ -16,6 +16,8 @@
 #include <variant>
 #include <vector>
 
+#include "lookbook/export.hpp"
+
 namespace lookbook {
 
 // The place of a call in the caller's source, taken as a default argument
@@ -30,7 +32,7 @@ struct CallerPlace {
   }
 };
 
-class Enum {
+class LOOKBOOK_API Enum {
  public:
   // A member's value: a plain number or text, with no tie to its enumeration once read.
   using Value = std::variant<std::int64_t, std::string>;
@@ -103,6 +105,6 @@ class Enum {
 };
 
 // "file:line" of a source position, as the Enum errors report it.
-std::string describeCaller(const CallerPlace& caller);
+LOOKBOOK_API std::string describeCaller(const CallerPlace& caller);
 
 }  // namespace lookbook

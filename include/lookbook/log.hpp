@@ -11,6 +11,8 @@
 #include <string_view>
 #include <variant>
 
+#include "lookbook/export.hpp"
+
 namespace lookbook {
 
 // One argument of scriptLog: a whole number, a number, or a text.
@@ -20,7 +22,7 @@ using LogArg = std::variant<std::int64_t, double, std::string>;
 using LogSink = std::function<void(std::string_view line)>;
 
 // The sink that writes each line and a line break to standard output.
-LogSink standardOutputSink();
+LOOKBOOK_API LogSink standardOutputSink();
 
 // Formats `format` over `args`. %d takes a number whose value is whole (3, 3.0), or a text that
 // reads as one; %s takes a text (a number prints in decimal). Arguments beyond the conversions
@@ -32,11 +34,11 @@ LogSink standardOutputSink();
 // "." and digits, and optionally an exponent e or E with an optional sign and digits: "3",
 // " 3", "+3", "-3", "3.0", "3e2" read as numbers; "", "3.", ".5", "0x10", "inf", "3 4" and a
 // number beyond a double's range ("1e400") do not.
-std::string formatLog(std::string_view format, std::span<const LogArg> args);
-std::string formatLog(std::string_view format, std::initializer_list<LogArg> args);
+LOOKBOOK_API std::string formatLog(std::string_view format, std::span<const LogArg> args);
+LOOKBOOK_API std::string formatLog(std::string_view format, std::initializer_list<LogArg> args);
 
 // The log of one layer: formats, then hands the whole line to the sink.
-class ScriptLog {
+class LOOKBOOK_API ScriptLog {
  public:
   explicit ScriptLog(LogSink sink = standardOutputSink());
 

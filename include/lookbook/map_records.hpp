@@ -15,6 +15,7 @@
 #include <string>
 #include <vector>
 
+#include "lookbook/export.hpp"
 #include "lookbook/point.hpp"
 #include "lookbook/record_fields.hpp"
 
@@ -193,7 +194,7 @@ struct MapOffsets {
 };
 
 // One loaded map data module: its two tables and their accessors. It holds no other state.
-class MapData {
+class LOOKBOOK_API MapData {
  public:
   using MapTable = std::map<std::int64_t, std::shared_ptr<const MapInfo>>;
   using StageTable = std::map<std::int64_t, std::shared_ptr<const StageInfo>>;

@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "lookbook/enum.hpp"
+#include "lookbook/export.hpp"
 #include "lookbook/log.hpp"
 #include "lookbook/record_fields.hpp"
 
@@ -25,7 +26,7 @@ struct OutdoorVocabulary {
   Enum OUTDOOR_RESULT_UITYPE;
 };
 
-const OutdoorVocabulary& outdoorVocabulary();
+LOOKBOOK_API const OutdoorVocabulary& outdoorVocabulary();
 
 // One outing result line. A table's record has every field but, on unvoiced lines, `soundfile`;
 // the empty record handed over for a kind or number that names no record has none.
@@ -52,11 +53,11 @@ struct OutdoorResultInfo {
 
 // The wall clock in whole seconds since the epoch.
 using WallClock = std::function<std::int64_t()>;
-WallClock systemWallClock();
+LOOKBOOK_API WallClock systemWallClock();
 
 // The bridge. State: the three tables once read, the wall clock and the generator. Every call
 // but drawIndex first enters the layer (layer.hpp).
-class OutdoorData {
+class LOOKBOOK_API OutdoorData {
  public:
   struct State;  // the bridge's state, the library's own
   ~OutdoorData();
@@ -89,8 +90,9 @@ class OutdoorData {
 };
 
 // Entry points over the process-wide layer (see layer.hpp).
-std::shared_ptr<const OutdoorResultInfo> OutdoorData_getResultUiData(std::int64_t uiType);
-std::shared_ptr<const OutdoorResultInfo> OutdoorData_testGetResultUiData(std::int64_t uiType,
-                                                                         std::int64_t index);
+LOOKBOOK_API std::shared_ptr<const OutdoorResultInfo> OutdoorData_getResultUiData(
+    std::int64_t uiType);
+LOOKBOOK_API std::shared_ptr<const OutdoorResultInfo> OutdoorData_testGetResultUiData(
+    std::int64_t uiType, std::int64_t index);
 
 }  // namespace lookbook

@@ -11,7 +11,7 @@
 
 namespace lookbook {
 
-struct MapView::State {
+struct LOOKBOOK_LOCAL MapView::State {
   State(core::ContentLoader& loader, const ScriptLog& log, core::CallGuard& guard)
       : loader(&loader), log(&log), guard(&guard) {}
 
@@ -25,7 +25,7 @@ struct MapView::State {
   std::shared_ptr<const MapData> mMapDataInstance;
 };
 
-struct WorldMapView::State {
+struct LOOKBOOK_LOCAL WorldMapView::State {
   State(core::ContentLoader& loader, const ScriptLog& log, core::CallGuard& guard)
       : loader(&loader), log(&log), guard(&guard) {}
 

@@ -12,7 +12,7 @@
 
 namespace lookbook {
 
-struct NpcData::State {
+struct LOOKBOOK_LOCAL NpcData::State {
   State(core::ContentLoader& loader, const ScriptLog& log, core::CallGuard& guard);
 
   const NpcSheet& init(std::int64_t npcid);

@@ -26,7 +26,7 @@ OutdoorTables parseOutdoorTables(const core::JsonNode& root);
 inline constexpr const char* outdoorTablesModule = "outdoor.outdoordata";
 
 // The bridge's state, built by the layer.
-struct OutdoorData::State {
+struct LOOKBOOK_LOCAL OutdoorData::State {
   State(core::ContentLoader& loader, const ScriptLog& log, core::CallGuard& guard);
 
   const std::vector<std::shared_ptr<const OutdoorResultInfo>>* tableFor(std::int64_t uiType);

@@ -11,7 +11,7 @@
 
 namespace lookbook {
 
-struct StoryView::State {
+struct LOOKBOOK_LOCAL StoryView::State {
   State(core::ContentLoader& loader, const ScriptLog& log, core::CallGuard& guard)
       : loader(&loader), log(&log), guard(&guard) {}
 

@@ -4,6 +4,7 @@
 
 #include <atomic>
 #include <functional>
+#include <stdexcept>
 #include <thread>
 
 #include "lookbook/enum.hpp"
@@ -133,6 +134,117 @@ TEST(LayerContract, ACallFromAViewObjectsCallbackRaisesStateErrorAndChangesNothi
       EXPECT_EQ(host.events[i].text, plain.events[i].text) << c.name << " event " << i;
     }
   }
+}
+
+// A story view object that throws from one of its callbacks, the first time that callback runs
+// for sequence `at` (0: getIDs).
+class ThrowingView : public RecordingView {
+ public:
+  enum class From { GetIDs, OpenSequence, Command, CloseSequence };
+  ThrowingView(std::vector<HostEvent>* events, From from, std::int64_t at)
+      : RecordingView({"three"}, events), from_(from), at_(at) {}
+
+  std::vector<std::string> getIDs() override {
+    maybeThrow(From::GetIDs, 0);
+    return RecordingView::getIDs();
+  }
+  void openSequence(std::int64_t seq) override {
+    RecordingView::openSequence(seq);
+    current_ = seq;
+    maybeThrow(From::OpenSequence, seq);
+  }
+  void exeStoryCommand(std::int64_t id, StoryCommandParam param) override {
+    RecordingView::exeStoryCommand(id, std::move(param));
+    maybeThrow(From::Command, current_);
+  }
+  void closeSequence(std::int64_t seq) override {
+    RecordingView::closeSequence(seq);
+    maybeThrow(From::CloseSequence, seq);
+  }
+
+ private:
+  void maybeThrow(From from, std::int64_t seq) {
+    if (from != from_ || seq != at_ || thrown_) return;
+    thrown_ = true;
+    throw std::runtime_error("the host's own failure");
+  }
+  From from_;
+  std::int64_t at_;
+  std::int64_t current_ = 0;
+  bool thrown_ = false;
+};
+
+// layer.hpp: a callback's exception reaches the host unchanged; the story stays as the call had
+// made it, and the next call plays on from there.
+TEST(LayerContract, AViewObjectsExceptionLeavesTheStoryWhereItStood) {
+  using From = ThrowingView::From;
+  struct Case {
+    const char* name;
+    From from;
+    std::int64_t at;          // the sequence whose callback throws (0: getIDs, in enter)
+    std::int64_t sequence;    // currentSequence() after the throw
+    const char* module;       // currentModule() after the throw
+    std::int64_t nextOpened;  // the sequence the next finishSequence opens
+  };
+  const Case cases[] = {
+      {"getIDs in enter", From::GetIDs, 0, 1, "serif.serifdata_plain_numbers", 2},
+      {"openSequence in enter", From::OpenSequence, 1, 1, "serif.serifdata_three", 2},
+      {"a command in enter", From::Command, 1, 1, "serif.serifdata_three", 2},
+      {"closeSequence in enter", From::CloseSequence, 1, 1, "serif.serifdata_three", 2},
+      {"a command in finishSequence", From::Command, 2, 2, "serif.serifdata_three", 3},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    RecordingLayer host(testing::fixtureRoot());
+    auto& story = host.layer.story();
+    std::vector<HostEvent> before;
+    auto earlier =
+        std::make_shared<RecordingView>(std::vector<std::string>{"plain_numbers"}, &before);
+    story.enter(earlier);
+    auto view = std::make_shared<ThrowingView>(&host.events, c.from, c.at);
+    if (c.at == 0 || c.at == 1) {
+      EXPECT_THROW(story.enter(view), std::runtime_error);
+    } else {
+      story.enter(view);
+      for (std::int64_t seq = 2; seq < c.at; ++seq) story.finishSequence(LogArg{seq});
+      EXPECT_THROW(story.finishSequence(LogArg{c.at - 1}), std::runtime_error);
+    }
+    EXPECT_EQ(story.currentModule(), c.module);
+    EXPECT_EQ(story.currentSequence(), c.sequence);
+    const auto opened = [](const std::vector<HostEvent>& events) {
+      std::int64_t last = 0;
+      for (const auto& e : events) {
+        if (e.kind == "openSequence") last = e.number;
+      }
+      return last;
+    };
+    const auto openedBefore = opened(before);
+    const auto openedByView = opened(view->events());
+    story.finishSequence(LogArg{c.sequence});  // the guard was released: no StateError
+    if (c.at == 0) {
+      EXPECT_EQ(opened(before), c.nextOpened) << "the earlier view object stayed current";
+      EXPECT_EQ(opened(view->events()), openedByView);
+    } else {
+      EXPECT_EQ(opened(view->events()), c.nextOpened);
+      EXPECT_EQ(opened(before), openedBefore) << "the earlier view object was let go";
+    }
+  }
+}
+
+TEST(LayerContract, AThrowingReadyCompleteLeavesTheLoadedModuleKept) {
+  class Throwing : public MapViewObject {
+   public:
+    void readyComplete(std::shared_ptr<const MapInfo>) override {
+      throw std::runtime_error("the host's own failure");
+    }
+  };
+  RecordingLayer host(testing::fixtureRoot());
+  EXPECT_THROW(host.layer.map().ready(std::make_shared<Throwing>(), LogArg{std::int64_t{900}},
+                                      LogArg{std::int64_t{10}}),
+               std::runtime_error);
+  EXPECT_EQ(host.layer.map().keptModule(), "map.mapdata_900");
+  EXPECT_NE(host.layer.map().getMapInfo(LogArg{std::int64_t{900}}, LogArg{std::int64_t{10}}),
+            nullptr);
 }
 
 TEST(LayerContract, AMapViewObjectThatCallsTheLayerBackRaisesStateError) {
