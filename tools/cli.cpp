@@ -5,6 +5,7 @@
 #include <iostream>
 
 #include "lookbook/layer.hpp"
+#include "lookbook/story_vocabulary.hpp"
 
 namespace lookbook::cli {
 
@@ -68,7 +69,7 @@ LogSink standardErrorSink() {
 }
 
 std::string commandName(std::int64_t commandId) {
-  for (const auto& [name, value] : storyCommandTable()) {
+  for (const auto& [name, value] : storyVocabulary().STORY_COMMANDID) {
     if (std::get<std::int64_t>(value) == commandId) return name;
   }
   return "";

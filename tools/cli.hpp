@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "lookbook/record_fields.hpp"
+#include "core/record_traits.hpp"
 #include "lookbook/story.hpp"
 
 namespace lookbook::cli {

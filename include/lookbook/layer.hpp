@@ -10,8 +10,8 @@
 // call on its bridges, and the entry points for the process-wide layer) one at a time: a call
 // from a second thread waits until the running one returns, so any thread may call, and the
 // view objects and the log sink are called on the thread of the call that runs. The accessors
-// that only read a bridge's state (StoryView::currentModule, MapView::keptData, ...) and
-// ScriptLog::setSink are for the thread that makes the calls, between calls.
+// that only read a bridge's state (StoryView::currentModule, MapView::keptModule, ...) are for
+// the thread that makes the calls, between calls.
 //
 // Re-entry. The layer is not re-entered from its own callbacks: a call on a layer made while
 // the same thread is inside a call on that layer (from a view object's method or the log
@@ -62,7 +62,6 @@ class LOOKBOOK_API Layer {
   Layer& operator=(const Layer&) = delete;
 
   const std::filesystem::path& contentRoot() const;
-  ScriptLog& log();
   // The bridges, owned by the layer and valid for its life.
   StoryView& story();
   MapView& map();

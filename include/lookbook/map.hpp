@@ -63,11 +63,10 @@ class LOOKBOOK_API MapView {
 
   // The kept module's name ("map.mapdata_101"), or "" when nothing is kept.
   const std::string& keptModule() const noexcept;
-  // The kept module, or null.
-  const std::shared_ptr<const MapData>& keptData() const noexcept;
 
  private:
   friend class Layer;
+  friend struct LayerAccess;
   explicit MapView(std::unique_ptr<State> state);
 
   std::unique_ptr<State> state_;

@@ -34,10 +34,6 @@ struct NpcVocabulary {
 
 LOOKBOOK_API const NpcVocabulary& npcVocabulary();
 
-// The members of each vocabulary as they are built: name and value, in their fixed order.
-LOOKBOOK_API const std::vector<std::pair<std::string, Enum::Value>>& npcSerifGroupTable();
-LOOKBOOK_API const std::vector<std::pair<std::string, Enum::Value>>& npcSerifIdTable();
-
 // Balloon anchors of one set: one optional point per balloon kind. The kinds keep the names the
 // host knows, `quetion` included.
 struct BalloonOffsets {

@@ -51,12 +51,8 @@ struct OutdoorResultInfo {
   }
 };
 
-// The wall clock in whole seconds since the epoch.
-using WallClock = std::function<std::int64_t()>;
-LOOKBOOK_API WallClock systemWallClock();
-
 // The bridge. State: the three tables once read, the wall clock and the generator. Every call
-// but drawIndex first enters the layer (layer.hpp).
+// first enters the layer (layer.hpp).
 class LOOKBOOK_API OutdoorData {
  public:
   struct State;  // the bridge's state, the library's own
@@ -75,15 +71,9 @@ class LOOKBOOK_API OutdoorData {
   std::shared_ptr<const OutdoorResultInfo> testGetResultUiData(std::int64_t uiType,
                                                                std::int64_t index);
 
-  // Replaces the wall clock (tests set the time); an empty clock restores the system's.
-  void setClock(WallClock clock);
-
-  // The index (1 to count) that a pick draws for a wall-clock second: the first draw of the
-  // generator seeded with it. A count of 0 raises ArgumentError. Touches no layer.
-  static std::int64_t drawIndex(std::int64_t seconds, std::size_t count);
-
  private:
   friend class Layer;
+  friend struct LayerAccess;
   explicit OutdoorData(std::unique_ptr<State> state);
 
   std::unique_ptr<State> state_;

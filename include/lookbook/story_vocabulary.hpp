@@ -25,8 +25,4 @@ struct StoryVocabulary {
 
 LOOKBOOK_API const StoryVocabulary& storyVocabulary();
 
-// The command ids as STORY_COMMANDID is built from them: name and value, in id order. The
-// console host uses it to name the ids it prints.
-LOOKBOOK_API const std::vector<std::pair<std::string, Enum::Value>>& storyCommandTable();
-
 }  // namespace lookbook

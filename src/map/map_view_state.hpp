@@ -6,8 +6,10 @@
 
 #include "core/call_guard.hpp"
 #include "core/content_loader.hpp"
+#include "core/script_log.hpp"
 #include "lookbook/map.hpp"
 #include "lookbook/world_map.hpp"
+#include "map/map_data.hpp"
 
 namespace lookbook {
 

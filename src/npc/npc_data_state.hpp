@@ -7,6 +7,7 @@
 
 #include "core/call_guard.hpp"
 #include "core/content_loader.hpp"
+#include "core/script_log.hpp"
 #include "lookbook/npc.hpp"
 #include "npc/npc_sheet.hpp"
 

@@ -6,6 +6,7 @@
 
 #include "core/call_guard.hpp"
 #include "core/content_loader.hpp"
+#include "core/script_log.hpp"
 #include "lookbook/story.hpp"
 #include "story/story_script.hpp"
 

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include "core/script_log.hpp"
 #include "lookbook/errors.hpp"
 
 namespace lookbook {

@@ -7,6 +7,7 @@
 #include <stdexcept>
 #include <thread>
 
+#include "core/enum_build.hpp"
 #include "lookbook/enum.hpp"
 #include "lookbook/errors.hpp"
 #include "lookbook/layer.hpp"
@@ -14,6 +15,7 @@
 #include "lookbook/npc.hpp"
 #include "lookbook/outdoor.hpp"
 #include "lookbook/story.hpp"
+#include "outdoor/outdoor_tables.hpp"
 #include "support/recording_host.hpp"
 
 namespace lookbook {
@@ -357,10 +359,10 @@ TEST(LayerContract, TwoThreadsOnTheProcessLayerTakeTheirCallsInTurn) {
 }
 
 TEST(LayerContract, HostMistakesRaiseTheLayersErrors) {
-  EXPECT_THROW(OutdoorData::drawIndex(1'600'000'000, 0), ArgumentError);
-  EXPECT_EQ(OutdoorData::drawIndex(1'600'000'000, 1), 1);
+  EXPECT_THROW(drawIndex(1'600'000'000, 0), ArgumentError);
+  EXPECT_EQ(drawIndex(1'600'000'000, 1), 1);
 
-  auto members = Enum::fromList({"NONE", "LEFT"});
+  auto members = core::enumFromList({"NONE", "LEFT"});
   Enum taken = std::move(members);
   EXPECT_EQ(taken.len(), 2u);
   EXPECT_THROW(static_cast<void>(members.len()), EnumError);

@@ -4,6 +4,7 @@
 #include <fstream>
 
 #include "core/content_loader.hpp"
+#include "core/script_log.hpp"
 #include "layer/layer_access.hpp"
 #include "lookbook/errors.hpp"
 #include "lookbook/npc.hpp"

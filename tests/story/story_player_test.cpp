@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "core/script_log.hpp"
 #include "layer/layer_access.hpp"
 #include "lookbook/errors.hpp"
 #include "lookbook/story.hpp"

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "lookbook/map_records.hpp"
+#include "map/map_data.hpp"
 #include "support/map_host.hpp"
 
 namespace lookbook::testing {
