@@ -2,10 +2,14 @@
 
 #include <gtest/gtest.h>
 
+#include <fstream>
+
+#include "core/module_file.hpp"
 #include "lookbook/errors.hpp"
 #include "lookbook/story.hpp"
 #include "story/story_script.hpp"
 #include "support/recording_host.hpp"
+#include "support/refusals.hpp"
 #include "support/scratch_root.hpp"
 
 namespace lookbook {
@@ -43,30 +47,17 @@ TEST(ContentLoader, ReportsMissingAndMalformedModulesWithNameFileAndPlace) {
     EXPECT_EQ(error.module(), "serif.serifdata_absent");
     EXPECT_NE(error.file().find("serif/serifdata_absent.json"), std::string::npos);
   }
-  struct Case {
-    const char* module;
-    const char* place;
-    const char* message;
-  };
-  const std::vector<Case> cases = {
-      {"serif.serifdata_malformed", "line 3, column 59", "malformed JSON"},
-      {"serif.serifdata_wrong_type", "sequences[0].commands[0].character.pos",
-       "expected a whole number, found a text"},
-      {"serif.serifdata_unknown_key", "sequences[0].commands[0].data.txt", "unknown key \"txt\""},
-      {"serif.serifdata_twice", "sequences[1].seq", "sequence 1 is written twice"},
-  };
-  for (const auto& c : cases) {
-    try {
-      loader.load<StoryScriptData>(c.module, parseStoryScript);
-      ADD_FAILURE() << c.module;
-    } catch (const ContentError& error) {
-      EXPECT_EQ(error.module(), c.module);
-      EXPECT_NE(error.file().find(std::string(c.module).substr(6) + ".json"), std::string::npos);
-      EXPECT_EQ(error.place(), c.place) << c.module;
-      EXPECT_NE(error.message().find(c.message), std::string::npos) << error.message();
-      EXPECT_FALSE(loader.isCached(c.module));
-    }
-  }
+  testing::expectRefused<StoryScriptData>(
+      testing::fixtureRoot(),
+      {
+          {"serif.serifdata_malformed", "line 3, column 59", "malformed JSON"},
+          {"serif.serifdata_wrong_type", "sequences[0].commands[0].character.pos",
+           "expected a whole number, found a text"},
+          {"serif.serifdata_unknown_key", "sequences[0].commands[0].data.txt",
+           "unknown key \"txt\""},
+          {"serif.serifdata_twice", "sequences[1].seq", "sequence 1 is written twice"},
+      },
+      parseStoryScript);
 }
 
 TEST(ContentLoader, OrdinaryLoadCachesAndFreshLoadBuildsAnew) {
@@ -175,6 +166,14 @@ TEST(ContentLoader, BadDocumentsArePlacedAtTheirKeyOrTheirLineAndColumn) {
       {"number beyond a double", "{\"sequences\": [1e400]}", "line 1, column 16", "malformed JSON"},
       {"deep syntax error", "{\"sequences\": " + nested + "}", "line 1, column 617",
        "malformed JSON"},
+      {"command without its name", oneCommand(R"({"data": {"text": "a line"}})"),
+       "sequences[0].commands[0]", "missing key \"command\""},
+      {"number between 2^63 and 2^64",
+       oneCommand(R"({"command": "CHARACTER_SET", "character": {"id": 9223372036854775808}})"),
+       "sequences[0].commands[0].character.id", "number out of range"},
+      {"largest 64-bit number",
+       oneCommand(R"({"command": "CHARACTER_SET", "character": {"pos": 18446744073709551615}})"),
+       "sequences[0].commands[0].character.pos", "number out of range"},
       {"no command", R"({"sequences": [{"seq": 1, "commands": []}]})", "sequences[0].commands",
        "a sequence holds 1 to 7 commands, not 0"},
       {"eight commands", R"({"sequences": [{"seq": 1, "commands": [)" + commands(8) + "]}]}",
@@ -228,6 +227,34 @@ TEST(ContentLoader, AModuleReachedThroughALinkOutOfTheRootIsRefused) {
   EXPECT_EQ(
       loader.load<StoryScriptData>("serif.serifdata_in", parseStoryScript)->sequences().size(), 3u)
       << "a link that stays inside the root is followed";
+}
+
+TEST(ContentLoader, ALoadSweepsTheEntriesOfModulesNoOneHoldsAndKeepsTheHeldOnes) {
+  ContentLoader loader(testing::fixtureRoot());
+  auto held = loader.load<StoryScriptData>("serif.serifdata_three", parseStoryScript);
+  loader.load<StoryScriptData>("serif.serifdata_plain_numbers", parseStoryScript);
+  EXPECT_EQ(loader.entryCount(), 2u) << "the dropped module's entry stays until the next load";
+  loader.load<StoryScriptData>("serif.serifdata_no_first", parseStoryScript);
+  EXPECT_EQ(loader.entryCount(), 2u) << "that load swept the entry of the module no one held";
+  EXPECT_EQ(loader.heldModules(), std::vector<std::string>{"serif.serifdata_three"});
+  EXPECT_EQ(loader.load<StoryScriptData>("serif.serifdata_three", parseStoryScript), held)
+      << "the sweep kept the entry of the module still held";
+}
+
+TEST(ContentLoader, AFileThatGrowsAfterItIsOpenedIsNotRead) {
+  testing::ScratchRoot root;
+  root.write("serif/serifdata_growing.json", oneCommand(command()));
+  const auto path = (root.root() / "serif/serifdata_growing.json").string();
+  core::ModuleFile file(path, true);
+  ASSERT_TRUE(file.isOpen() && file.isRegular());
+  const std::size_t size = file.size();
+  std::ofstream(path, std::ios::app) << "  ";
+  std::string text(size, '\0');
+  EXPECT_FALSE(file.read(text.data(), size)) << "its size was taken when it was opened";
+
+  core::ModuleFile unchanged(path, true);
+  std::string whole(unchanged.size(), '\0');
+  EXPECT_TRUE(unchanged.read(whole.data(), whole.size()));
 }
 
 TEST(ContentLoader, ALargeDocumentLeavesNoParseBuffersBehind) {

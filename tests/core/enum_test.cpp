@@ -36,6 +36,15 @@ TEST(Enum, NamedMembersKeepTheirValuesAsWritten) {
   EXPECT_EQ(std::get<std::string>(e.get("LABEL")), "text");
 }
 
+TEST(Enum, ATextMemberIsNoNumberEvenWhereItsTextReadsAsOne) {
+  auto e = core::enumFromNamed({{"LABEL", std::string("text")}, {"DIGITS", std::string("7")}});
+  EXPECT_EQ(enumMessage([&] { e.number("LABEL"); }), "\"LABEL\" is not a number.");
+  EXPECT_EQ(enumMessage([&] { e.number("DIGITS"); }), "\"DIGITS\" is not a number.");
+  EXPECT_EQ(enumMessage([&] { core::memberNumberAt(e, "DIGITS", "a place"); }),
+            "\"DIGITS\" is not a number.");
+  EXPECT_EQ(std::get<std::string>(e.get("DIGITS")), "7");
+}
+
 TEST(Enum, NumericTextKeyIsPositional) {
   auto e = core::enumFromEntries({{std::string("3"), std::string("X")}, {std::string("NAME"), 7}});
   EXPECT_EQ(e.number("X"), 2);

@@ -3,8 +3,14 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <chrono>
+#include <cstdlib>
 #include <functional>
+#include <mutex>
+#include <optional>
+#include <set>
 #include <stdexcept>
+#include <string>
 #include <thread>
 
 #include "core/enum_build.hpp"
@@ -338,24 +344,154 @@ TEST(LayerContract, ThreadsThatReachTheProcessLayerFirstShareOne) {
   for (const auto& layer : seen) EXPECT_EQ(layer.get(), seen.front().get());
 }
 
+// What two threads' calls gave the host, in the order it got it: each log line and view object
+// call with the thread it came on.
+class SharedTrace {
+ public:
+  void add(std::string text) {
+    std::lock_guard lock(mutex_);
+    entries_.push_back({std::this_thread::get_id(), std::move(text)});
+  }
+  // The entries where the thread changes although no call begins there: a call that ran while
+  // another was running.
+  std::vector<std::string> overlaps() const {
+    // The first line each call of the test writes.
+    auto beginsACall = [](const std::string& text) {
+      return text.starts_with("NpcData_getSerifDataWithGroup npcid:") ||
+             text.starts_with("MapView_ready()") || text == "StoryView_enter()" ||
+             text.starts_with("OutdoorData_getResultUiData ");
+    };
+    std::vector<std::string> out;
+    for (std::size_t i = 1; i < entries_.size(); ++i) {
+      if (entries_[i].thread != entries_[i - 1].thread && !beginsACall(entries_[i].text)) {
+        out.push_back(std::to_string(i) + ": " + entries_[i].text);
+      }
+    }
+    return out;
+  }
+  std::size_t size() const { return entries_.size(); }
+  std::set<std::thread::id> threads() const {
+    std::set<std::thread::id> out;
+    for (const auto& entry : entries_) out.insert(entry.thread);
+    return out;
+  }
+
+ private:
+  struct Entry {
+    std::thread::id thread;
+    std::string text;
+  };
+  mutable std::mutex mutex_;
+  std::vector<Entry> entries_;
+};
+
 TEST(LayerContract, TwoThreadsOnTheProcessLayerTakeTheirCallsInTurn) {
-  std::atomic<int> lines = 0;
-  resetProcessLayer(LayerOptions{testing::contentRoot(), [&](std::string_view) { ++lines; }});
-  auto work = [] {
+  SharedTrace trace;
+  class TracingView : public StoryViewObject {
+   public:
+    explicit TracingView(SharedTrace& trace) : trace_(trace) {}
+    std::vector<std::string> getIDs() override {
+      trace_.add("getIDs");
+      return {"0_1"};
+    }
+    void openSequence(std::int64_t) override { trace_.add("openSequence"); }
+    void exeStoryCommand(std::int64_t, StoryCommandParam) override { trace_.add("command"); }
+    void closeSequence(std::int64_t) override { trace_.add("closeSequence"); }
+    void finishStory() override { trace_.add("finishStory"); }
+
+   private:
+    SharedTrace& trace_;
+  };
+  class TracingMapView : public MapViewObject {
+   public:
+    explicit TracingMapView(SharedTrace& trace) : trace_(trace) {}
+    void readyComplete(std::shared_ptr<const MapInfo>) override { trace_.add("readyComplete"); }
+
+   private:
+    SharedTrace& trace_;
+  };
+  resetProcessLayer(LayerOptions{testing::contentRoot(),
+                                 [&](std::string_view line) { trace.add(std::string(line)); }});
+  auto work = [&] {
     for (int i = 0; i < 300; ++i) {
       NpcData_getSerifDataWithGroup(5 + i % 2, std::string("EVENT_TOP"));
-      auto map = std::make_shared<NullMapView>();
-      MapView_ready(map, std::int64_t{100 + i % 2}, std::int64_t{10});
-      auto view = std::make_shared<RecordingView>(std::vector<std::string>{"0_1"});
-      StoryView_enter(view);
+      MapView_ready(std::make_shared<TracingMapView>(trace), std::int64_t{100 + i % 2},
+                    std::int64_t{10});
+      StoryView_enter(std::make_shared<TracingView>(trace));
       OutdoorData_getResultUiData(1 + i % 3);
     }
   };
   std::thread other(work);
   work();
   other.join();
-  EXPECT_GT(lines.load(), 0);
   resetProcessLayer({});
+  EXPECT_EQ(trace.threads().size(), 2u);
+  EXPECT_GT(trace.size(), 2400u);
+  EXPECT_EQ(trace.overlaps(), std::vector<std::string>{})
+      << "a call's lines and callbacks were interleaved with another thread's";
+}
+
+// A call waiting on another thread must not hide the running thread's own re-entry: the
+// re-entering call still raises StateError (instead of waiting for itself).
+TEST(LayerContract, ACallWaitingOnAnotherThreadLeavesReentryDetected) {
+  Layer layer({testing::fixtureRoot(), [](std::string_view) {}});
+  std::atomic<bool> waiting = false;
+  std::thread other;
+  int raised = 0;
+  class View : public RecordingView {
+   public:
+    explicit View(std::function<void()> onOpen)
+        : RecordingView({"three"}), onOpen_(std::move(onOpen)) {}
+    void openSequence(std::int64_t seq) override {
+      RecordingView::openSequence(seq);
+      if (seq == 1) onOpen_();
+    }
+
+   private:
+    std::function<void()> onOpen_;
+  };
+  auto view = std::make_shared<View>([&] {
+    other = std::thread([&] {
+      waiting = true;
+      layer.map().getMapInfo(LogArg{std::int64_t{900}}, LogArg{std::int64_t{10}});
+    });
+    while (!waiting) std::this_thread::yield();
+    // Gives the other thread the time to reach the layer's lock (no assertion depends on it).
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    try {
+      layer.story().exit();
+    } catch (const StateError&) {
+      ++raised;
+    }
+  });
+  layer.story().enter(view);
+  other.join();
+  EXPECT_EQ(raised, 1);
+  EXPECT_EQ(layer.map().keptModule(), "map.mapdata_900") << "the waiting call ran after";
+}
+
+// A layer given no content root reads LOOKBOOK_CONTENT, else the configured default.
+TEST(LayerContract, ALayerGivenNoRootReadsTheContentSetting) {
+  const char* saved = std::getenv("LOOKBOOK_CONTENT");
+  const std::optional<std::string> before =
+      saved ? std::optional<std::string>(saved) : std::nullopt;
+  ::setenv("LOOKBOOK_CONTENT", testing::fixtureRoot().c_str(), 1);
+  {
+    Layer layer({{}, [](std::string_view) {}});
+    EXPECT_EQ(layer.contentRoot(), testing::fixtureRoot());
+    auto view = std::make_shared<RecordingView>(std::vector<std::string>{"three"});
+    layer.story().enter(view);
+    EXPECT_EQ(layer.story().currentModule(), "serif.serifdata_three") << "read from the setting";
+  }
+  ::setenv("LOOKBOOK_CONTENT", "", 1);
+  EXPECT_EQ(Layer({{}, [](std::string_view) {}}).contentRoot(),
+            std::filesystem::path(LOOKBOOK_DEFAULT_CONTENT_ROOT))
+      << "an empty setting is no setting";
+  ::unsetenv("LOOKBOOK_CONTENT");
+  EXPECT_EQ(defaultContentRoot(), std::filesystem::path(LOOKBOOK_DEFAULT_CONTENT_ROOT));
+  EXPECT_EQ(Layer(LayerOptions{testing::contentRoot(), {}}).contentRoot(), testing::contentRoot())
+      << "a root given wins";
+  if (before) ::setenv("LOOKBOOK_CONTENT", before->c_str(), 1);
 }
 
 TEST(LayerContract, HostMistakesRaiseTheLayersErrors) {

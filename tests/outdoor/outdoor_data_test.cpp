@@ -8,6 +8,7 @@
 #include "lookbook/outdoor.hpp"
 #include "outdoor/outdoor_tables.hpp"
 #include "support/recording_host.hpp"
+#include "support/refusals.hpp"
 
 namespace lookbook {
 namespace {
@@ -165,27 +166,13 @@ TEST(OutdoorData, MissingTablesFailTheKindsThatNeedThem) {
 }
 
 TEST(OutdoorTables, BadTablesAreRefusedWithModuleFileAndKey) {
-  struct Case {
-    const char* module;
-    const char* place;
-    const char* message;
-  };
-  const std::vector<Case> cases = {
-      {"outdoor.outdoordata_no_bgfile", "normalUiInfo[0]", "missing key \"bgfile\""},
-      {"outdoor.outdoordata_empty_table", "srareUiInfo", "at least one record"},
-  };
-  core::ContentLoader loader(testing::fixtureRoot());
-  for (const auto& c : cases) {
-    SCOPED_TRACE(c.module);
-    try {
-      loader.load<OutdoorTables>(c.module, parseOutdoorTables);
-      ADD_FAILURE();
-    } catch (const ContentError& error) {
-      EXPECT_EQ(error.module(), c.module);
-      EXPECT_EQ(error.place(), c.place);
-      EXPECT_NE(error.message().find(c.message), std::string::npos) << error.what();
-    }
-  }
+  testing::expectRefused<OutdoorTables>(
+      testing::fixtureRoot(),
+      {
+          {"outdoor.outdoordata_no_bgfile", "normalUiInfo[0]", "missing key \"bgfile\""},
+          {"outdoor.outdoordata_empty_table", "srareUiInfo", "at least one record"},
+      },
+      parseOutdoorTables);
 }
 
 }  // namespace
