@@ -10,11 +10,10 @@
 #include <atomic>
 #include <chrono>
 #include <cstring>
+#include <fstream>
 #include <functional>
 #include <future>
 #include <thread>
-
-#include <fstream>
 
 #include "core/module_file.hpp"
 #include "lookbook/errors.hpp"
@@ -256,17 +255,20 @@ TEST(ContentLoader, ALoadSweepsTheEntriesOfModulesNoOneHoldsAndKeepsTheHeldOnes)
 TEST(ContentLoader, AFileThatGrowsAfterItIsOpenedIsNotRead) {
   testing::ScratchRoot root;
   root.write("serif/serifdata_growing.json", oneCommand(command()));
-  const auto path = (root.root() / "serif/serifdata_growing.json").string();
-  core::ModuleFile file(path, true);
-  ASSERT_TRUE(file.isOpen() && file.isRegular());
-  const std::size_t size = file.size();
-  std::ofstream(path, std::ios::app) << "  ";
-  std::string text(size, '\0');
-  EXPECT_FALSE(file.read(text.data(), size)) << "its size was taken when it was opened";
+  core::RootFolder folder;
+  ASSERT_TRUE(folder.open(root.root()));
+  core::ModuleFile file(folder, "serif/serifdata_growing.json");
+  ASSERT_EQ(file.opened(), core::ModuleFile::Opened::regular);
+  std::ofstream(root.root() / "serif/serifdata_growing.json", std::ios::app) << "  ";
+  std::unique_ptr<char[]> buffer;
+  std::size_t capacity = 0;
+  std::size_t size = 0;
+  EXPECT_EQ(file.read(buffer, capacity, 64, size), core::ModuleFile::Read::changed)
+      << "its size was taken when it was opened";
 
-  core::ModuleFile unchanged(path, true);
-  std::string whole(unchanged.size(), '\0');
-  EXPECT_TRUE(unchanged.read(whole.data(), whole.size()));
+  core::ModuleFile unchanged(folder, "serif/serifdata_growing.json");
+  EXPECT_EQ(unchanged.read(buffer, capacity, 64, size), core::ModuleFile::Read::whole);
+  EXPECT_EQ(size, oneCommand(command()).size() + 2);
 }
 
 TEST(ContentLoader, ALargeDocumentLeavesNoParseBuffersBehind) {
