@@ -1,4 +1,4 @@
-// The map records and the map data module that holds them.
+// The map records.
 //
 // A map data module ("map.mapdata_<chapterid>") holds one MapInfo per difficulty and one
 // StageInfo per stage id. Records are built once per load and handed out by shared pointer,
@@ -10,12 +10,12 @@
 
 #include <atomic>
 #include <cstdint>
-#include <map>
 #include <memory>
 #include <optional>
 #include <string>
 #include <vector>
 
+#include "lookbook/export.hpp"
 #include "lookbook/point.hpp"
 #include "lookbook/record_fields.hpp"
 
@@ -234,32 +234,6 @@ struct MapOffsets {
         field("H_OFFSET_N", &MapOffsets::H_OFFSET_N),
     };
   }
-};
-
-// One loaded map data module: its two tables and their accessors. It holds no other state.
-class MapData {
- public:
-  using MapTable = std::map<std::int64_t, std::shared_ptr<const MapInfo>>;
-  using StageTable = std::map<std::int64_t, std::shared_ptr<const StageInfo>>;
-
-  MapData(MapTable mapinfo, StageTable stageinfo, MapOffsets offsets);
-
-  // The module's own map record for a difficulty code, or nothing (null) for a code it does
-  // not hold. Raises nothing.
-  std::shared_ptr<const MapInfo> getMapInfo(std::int64_t difficulty) const;
-  // The module's own stage record for a stage id, or nothing (null) for an id it does not
-  // hold. A HARD id gives the very record of its EASY twin. Raises nothing.
-  std::shared_ptr<const StageInfo> getStageInfo(std::int64_t eid) const;
-
-  // The two tables: map records by difficulty code, stage records by stage id.
-  const MapTable& mapinfo() const noexcept { return mapinfo_; }
-  const StageTable& stageinfo() const noexcept { return stageinfo_; }
-  const MapOffsets& offsets() const noexcept { return offsets_; }
-
- private:
-  MapTable mapinfo_;
-  StageTable stageinfo_;
-  MapOffsets offsets_;
 };
 
 }  // namespace lookbook

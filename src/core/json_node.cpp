@@ -5,6 +5,7 @@
 #include <cmath>
 #include <cstdlib>
 
+#include "core/enum_build.hpp"
 #include "lookbook/errors.hpp"
 
 namespace lookbook::core {
@@ -15,7 +16,9 @@ void JsonNode::appendPath(std::string& out) const {
   if (parent_ == nullptr) return;
   parent_->appendPath(out);
   if (index_ != noIndex) {
-    out += "[" + std::to_string(index_) + "]";
+    out += '[';
+    out += std::to_string(index_);
+    out += ']';
   } else {
     if (!out.empty()) out += '.';
     out += key_;
@@ -35,7 +38,7 @@ std::string JsonNode::where() const {
 const Enum::Value& JsonNode::member(const Enum& members, std::string_view name) const {
   if (const Enum::Value* value = members.find(name)) return *value;
   try {
-    return members.getAt(name, {});
+    return memberAt(members, name, {});
   } catch (const EnumError& error) {
     fail(error.message());
   }
@@ -46,7 +49,7 @@ std::int64_t JsonNode::memberNumber(const Enum& members, std::string_view name) 
     if (const auto* number = std::get_if<std::int64_t>(value)) return *number;
   }
   try {
-    return members.numberAt(name, {});
+    return memberNumberAt(members, name, {});
   } catch (const EnumError& error) {
     fail(error.message());
   }
