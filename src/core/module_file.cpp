@@ -162,9 +162,8 @@ ModuleFile::ModuleFile(const RootFolder& root, std::string_view relative) {
         kind_ = kindOf(status.st_mode);
         return;
       }
-      // Opened without blocking, in case a FIFO stood there; a regular file is read as usual.
-      const int fileFlags = ::fcntl(opened.get(), F_GETFL);
-      if (fileFlags >= 0) ::fcntl(opened.get(), F_SETFL, fileFlags & ~O_NONBLOCK);
+      // Opened without blocking, in case a FIFO stood there; O_NONBLOCK changes nothing for the
+      // reads of a regular file, so it stays set.
       descriptor_ = std::move(opened);
       opened_ = Opened::regular;
       expectedSize_ = static_cast<std::size_t>(status.st_size);
@@ -210,11 +209,15 @@ ModuleFile::Read ModuleFile::read(std::unique_ptr<char[]>& buffer, std::size_t& 
   }
   size = 0;
   while (size < room) {
-    const ssize_t got = ::read(descriptor_.get(), buffer.get() + size, room - size);
+    const std::size_t asked = room - size;
+    const ssize_t got = ::read(descriptor_.get(), buffer.get() + size, asked);
     if (got < 0 && errno == EINTR) continue;
     if (got < 0) return Read::failed;
     if (got == 0) break;
     size += static_cast<std::size_t>(got);
+    // A regular file gives less than asked only at its end: a short read that brings the size
+    // the file had at opening needs no further read to see that it did not grow.
+    if (static_cast<std::size_t>(got) < asked && size == expectedSize_) break;
   }
   std::memset(buffer.get() + size, 0, padding);
   return size > expectedSize_ ? Read::changed : Read::whole;
