@@ -1,0 +1,120 @@
+// Checking content without building records: the keys and types a described record's table
+// gives, over the parsed document itself, for a load that keeps a module compactly and builds
+// its records when they are asked for. A check is stricter than the reading where that is
+// simpler (a whole number written 2.0 is refused): a module it refuses is read again by the
+// reading, which raises the fault at its place or, for one it accepts, builds the records at
+// once. A check builds no place text and allocates nothing.
+#pragma once
+
+#include <simdjson.h>
+
+#include <cstdint>
+#include <optional>
+#include <string_view>
+#include <type_traits>
+#include <utility>
+
+#include "core/json_node.hpp"
+#include "core/record_reader.hpp"
+
+namespace lookbook::core {
+
+// What a check raises for content it refuses; the load reads the module again.
+struct Refused {};
+
+[[noreturn]] inline void refuse() { throw Refused{}; }
+
+// The type a check is asked for: `check(element, Checked<std::string>{})`.
+template <class T>
+struct Checked {};
+
+using Element = simdjson::dom::element;
+
+// The plain values of content, checked as PlainValues reads them.
+struct PlainChecks {
+  void operator()(Element element, Checked<std::string>) const {
+    if (!element.is_string()) refuse();
+  }
+  void operator()(Element element, Checked<std::int64_t>) const {
+    if (element.type() != simdjson::dom::element_type::INT64) refuse();
+  }
+  void operator()(Element element, Checked<double>) const {
+    if (!element.is_number()) refuse();
+  }
+  void operator()(Element element, Checked<bool>) const {
+    if (!element.is_bool()) refuse();
+  }
+};
+
+template <class T>
+struct Unwrapped {
+  using type = T;
+};
+template <class T>
+struct Unwrapped<std::optional<T>> {
+  using type = T;
+};
+
+template <DescribedRecord Record, class Checks>
+void checkFields(Element element, const Checks& checks);
+
+// Checks a value as readInto reads a T: by a check's own way, a described record's table, or
+// element by element.
+template <class T, class Checks>
+void checkValue(Element element, const Checks& checks) {
+  if constexpr (requires { checks(element, Checked<T>{}); }) {
+    checks(element, Checked<T>{});
+  } else if constexpr (DescribedRecord<T>) {
+    checkFields<T>(element, checks);
+  } else {
+    static_assert(isList<T>, "no way to check this type");
+    simdjson::dom::array array;
+    if (element.get_array().get(array) != simdjson::SUCCESS) refuse();
+    for (Element item : array) checkValue<typename T::value_type>(item, checks);
+  }
+}
+
+// Checks `element` as the member that the index-th key of Record's table names.
+template <DescribedRecord Record, class Checks, std::size_t... I>
+void checkFieldAt(std::size_t index, Element element, const Checks& checks,
+                  std::index_sequence<I...>) {
+  auto checkIf = [&]<std::size_t J>(std::integral_constant<std::size_t, J>) {
+    if (index != J) return false;
+    static constexpr auto field = std::get<J>(Record::fields());
+    using Member = std::remove_cvref_t<decltype(std::declval<Record&>().*field.member)>;
+    checkValue<typename Unwrapped<Member>::type>(element, checks);
+    return true;
+  };
+  (checkIf(std::integral_constant<std::size_t, I>{}) || ...);
+}
+
+// Checks a described record as readFields reads it: each key its table's, none twice, the keys
+// it must hold present. `own(index, member)` comes first for each key and returns true for a
+// key it has checked in its own way.
+template <DescribedRecord Record, class Checks, class Own>
+void checkFields(Element element, const Checks& checks, Own&& own) {
+  static constexpr auto& keys = keyTableOf<Record>;
+  simdjson::dom::object object;
+  if (element.get_object().get(object) != simdjson::SUCCESS) refuse();
+  std::uint64_t seen = 0;
+  std::size_t next = 0;
+  for (auto [key, value] : object) {
+    const std::size_t index =
+        next < keys.size() && sameText(keys[next], key) ? next : keyIndex(keys, key);
+    if (index >= keys.size() || (seen & (std::uint64_t{1} << index)) != 0) refuse();
+    seen |= std::uint64_t{1} << index;
+    next = index + 1;
+    if (!own(index, value)) {
+      checkFieldAt<Record>(index, value, checks, std::make_index_sequence<keys.size()>());
+    }
+  }
+  constexpr std::uint64_t required = requiredKeysOf<Record>();
+  if ((required & ~seen) != 0) refuse();
+}
+
+template <DescribedRecord Record, class Checks>
+void checkFields(Element element, const Checks& checks) {
+  checkFields<Record>(element, checks, [](std::size_t, Element) { return false; });
+}
+
+}  // namespace lookbook::core
