@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "core/json_node.hpp"
+#include "core/module_file.hpp"
 
 namespace lookbook::core {
 
@@ -80,20 +81,13 @@ class ContentLoader {
   void parse(std::string_view module, const std::function<void(const JsonNode&)>& build);
   // Enters a module built afresh, and forgets the entries of modules no one holds any more.
   void remember(std::string_view module, std::shared_ptr<const void> value, std::type_index type);
-  // Where the file of a module stands: below the root; below it unless the file itself is a
-  // link; nowhere; or outside the root, where a link on the way leads.
-  enum class Place { below, belowUnlessLinked, missing, outside };
-  Place placeOf(std::string_view module, const std::filesystem::path& file);
-  // The place of a file with a link on its way, by the path it resolves to.
-  Place resolvedPlaceOf(const std::filesystem::path& file);
-  // Reads the file of `source` into the loader's text buffer, padded for the parser; raises
-  // ModuleNotFoundError for no file, a file outside the root or one that cannot be read.
-  std::string_view readFile(const ModuleSource& source, Place place);
-  // True if `file`, resolved, lies below the content root, resolved.
-  bool liesBelowRoot(const std::filesystem::path& file);
+  // Reads the file of `source` (at `relative` below the root) into the loader's text buffer,
+  // padded for the parser; raises ModuleNotFoundError for no file or a file outside the root,
+  // and ContentError for one that is no regular file or changed while it was read.
+  std::string_view readFile(const ModuleSource& source, std::string_view relative);
 
   std::filesystem::path root_;
-  std::filesystem::path resolvedRoot_;  // the root resolved, once it has been
+  RootFolder rootFolder_;  // the root held open, from the first load that finds it
   simdjson::dom::parser parser_;
   std::unique_ptr<char[]> text_;  // the last module's text, kept for the next load
   std::size_t textCapacity_ = 0;

@@ -1,6 +1,18 @@
 #include "core/content_loader.hpp"
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/socket.h>
+#include <sys/stat.h>
+#include <sys/un.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <chrono>
+#include <cstring>
+#include <functional>
+#include <future>
+#include <thread>
 
 #include "lookbook/errors.hpp"
 #include "lookbook/story.hpp"
@@ -249,6 +261,230 @@ TEST(ContentLoader, ALargeDocumentLeavesNoParseBuffersBehind) {
   EXPECT_LE(loader.parseCapacity(), ContentLoader::keptParseCapacity);
   loader.load<StoryScriptData>("serif.serifdata_small", parseStoryScript);
   EXPECT_GT(loader.parseCapacity(), 0u) << "a small document's buffers stay for the next load";
+}
+
+}  // namespace
+}  // namespace lookbook
+
+namespace lookbook {
+namespace {
+
+using core::ContentLoader;
+
+std::size_t sequencesOf(ContentLoader& loader, const std::string& module) {
+  return loader.freshLoad<StoryScriptData>(module, parseStoryScript)->sequences().size();
+}
+
+TEST(ContentLoader, AnEmptyFileIsMalformedJsonAfterAnyLoad) {
+  testing::ScratchRoot root;
+  root.write("serif/serifdata_empty.json", "");
+  root.write("serif/serifdata_space.json", "  \n");
+  std::string large = R"({"sequences": [)";
+  for (int n = 1; n <= 20000; ++n) {
+    large += (n > 1 ? ", " : "") + std::string(R"({"seq": )") + std::to_string(n) +
+             R"(, "commands": [{"command": "PLAYSERIF", "data": {"text": "a line"}}]})";
+  }
+  large += "]}";
+  ASSERT_GT(large.size(), ContentLoader::keptParseCapacity);
+  root.write("serif/serifdata_large.json", large);
+  // On a loader's first load, after a large module (whose buffers go) and after a small one.
+  for (const char* before : {"", "serif.serifdata_large", "serif.serifdata_space"}) {
+    ContentLoader loader(root.root());
+    if (*before) {
+      try {
+        loader.load<StoryScriptData>(before, parseStoryScript);
+      } catch (const ContentError&) {
+      }
+    }
+    for (const char* module : {"serif.serifdata_empty", "serif.serifdata_space"}) {
+      try {
+        loader.freshLoad<StoryScriptData>(module, parseStoryScript);
+        ADD_FAILURE() << module << " loaded";
+      } catch (const ContentError& error) {
+        EXPECT_EQ(error.module(), module);
+        EXPECT_NE(error.message().find("malformed JSON"), std::string::npos) << error.message();
+        EXPECT_FALSE(loader.isCached(module));
+      }
+    }
+  }
+}
+
+TEST(ContentLoader, AFileRewrittenWhileItIsReadGivesItsContentOrAContentError) {
+  testing::ScratchRoot root;
+  root.copy(testing::fixtureRoot() / "serif/serifdata_three.json", "serif/serifdata_moving.json");
+  std::ifstream in(testing::fixtureRoot() / "serif/serifdata_three.json");
+  const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  const auto file = root.root() / "serif/serifdata_moving.json";
+  std::atomic<bool> done = false;
+  // Truncates the file and writes it again in pieces, in place, over and over.
+  std::thread writer([&] {
+    while (!done) {
+      const int descriptor = ::open(file.c_str(), O_WRONLY | O_TRUNC | O_CLOEXEC);
+      if (descriptor < 0) continue;
+      for (std::size_t at = 0; at < text.size(); at += 97) {
+        if (::write(descriptor, text.data() + at, std::min<std::size_t>(97, text.size() - at)) < 0)
+          break;
+      }
+      ::close(descriptor);
+    }
+  });
+  ContentLoader loader(root.root());
+  std::size_t whole = 0;
+  for (int load = 0; load < 3000; ++load) {
+    try {
+      EXPECT_EQ(sequencesOf(loader, "serif.serifdata_moving"), 3u);
+      ++whole;
+    } catch (const ContentError& error) {
+      EXPECT_EQ(error.module(), "serif.serifdata_moving");
+    }
+  }
+  done = true;
+  writer.join();
+  EXPECT_EQ(sequencesOf(loader, "serif.serifdata_moving"), 3u) << "read whole once it stands";
+  RecordProperty("whole loads", static_cast<int>(whole));
+}
+
+TEST(ContentLoader, AFifoOrSocketAsAModuleIsRefusedWithoutBlocking) {
+  testing::ScratchRoot root;
+  std::filesystem::create_directories(root.root() / "serif");
+  const auto fifo = root.root() / "serif/serifdata_fifo.json";
+  ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+  const auto socketFile = root.root() / "serif/serifdata_socket.json";
+  const int listening = ::socket(AF_UNIX, SOCK_STREAM, 0);
+  sockaddr_un address{};
+  address.sun_family = AF_UNIX;
+  ASSERT_LT(socketFile.string().size(), sizeof(address.sun_path));
+  std::strcpy(address.sun_path, socketFile.c_str());
+  ASSERT_EQ(::bind(listening, reinterpret_cast<sockaddr*>(&address), sizeof(address)), 0);
+  struct Case {
+    const char* module;
+    const char* kind;
+  };
+  for (const Case& c :
+       {Case{"serif.serifdata_fifo", "a FIFO"}, Case{"serif.serifdata_socket", "a socket"}}) {
+    ContentLoader loader(root.root());
+    auto load = std::async(std::launch::async, [&] {
+      try {
+        loader.load<StoryScriptData>(c.module, parseStoryScript);
+      } catch (const ContentError& error) {
+        EXPECT_EQ(error.module(), c.module);
+        EXPECT_NE(error.message().find(c.kind), std::string::npos) << error.message();
+        EXPECT_NE(error.message().find("not a regular file"), std::string::npos);
+        return true;
+      }
+      return false;
+    });
+    // Only a guard against a hang: a load that blocks is let go by a writer, and fails.
+    if (load.wait_for(std::chrono::seconds(30)) != std::future_status::ready) {
+      ADD_FAILURE() << c.module << " blocked the load";
+      const int writer = ::open(fifo.c_str(), O_WRONLY | O_NONBLOCK);
+      if (writer >= 0) ::close(writer);
+    }
+    EXPECT_TRUE(load.get()) << c.module << " was not refused as content";
+  }
+  ::close(listening);
+}
+
+// Links below the root: followed while they stay below it, refused where they lead out.
+TEST(ContentLoader, ALinkIsFollowedOnlyBelowTheRoot) {
+  testing::ScratchRoot outside;
+  outside.write("serif/serifdata_one.json", oneCommand(command()));
+  testing::ScratchRoot root;
+  root.copy(testing::fixtureRoot() / "serif/serifdata_three.json", "kept/serifdata_three.json");
+  std::filesystem::create_directories(root.root() / "serif");
+  const auto rootName = root.root().filename().string();
+  struct Case {
+    const char* link;    // below the root
+    std::string target;  // as the link writes it
+    bool followed;       // else refused
+  };
+  const std::vector<Case> cases = {
+      {"serif/serifdata_relative.json", "../kept/serifdata_three.json", true},
+      {"serif/serifdata_absolute.json", (root.root() / "kept/serifdata_three.json").string(), true},
+      {"serif/serifdata_chain.json", "serifdata_relative.json", true},
+      {"serif/serifdata_dotted.json", "./../kept/./serifdata_three.json", true},
+      {"serif/serifdata_back_in.json", "../../" + rootName + "/kept/serifdata_three.json", true},
+      {"linked/serifdata_three.json", "../kept/serifdata_three.json", true},
+      {"kept_link", "kept", true},
+      {"serif/serifdata_up.json", "../../serifdata_three.json", false},
+      {"serif/serifdata_out.json", (outside.root() / "serif/serifdata_one.json").string(), false},
+      {"serif/serifdata_out_chain.json", "serifdata_out.json", false},
+      {"serif/serifdata_up_and_out.json",
+       "../../" + outside.root().filename().string() + "/serif/serifdata_one.json", false},
+      {"away", outside.root().string(), false},
+      {"away_relative", "../" + outside.root().filename().string(), false},
+      {"serif/serifdata_loop.json", "serifdata_loop.json", false},
+      {"serif/serifdata_folder.json", "../kept", false},
+      {"serif/serifdata_nowhere.json", "serifdata_absent.json", false},
+  };
+  for (const auto& c : cases) {
+    std::filesystem::create_directories((root.root() / c.link).parent_path());
+    std::filesystem::create_symlink(c.target, root.root() / c.link);
+  }
+  ContentLoader loader(root.root());
+  for (const char* module :
+       {"serif.serifdata_relative", "serif.serifdata_absolute", "serif.serifdata_chain",
+        "serif.serifdata_dotted", "serif.serifdata_back_in", "linked.serifdata_three",
+        "kept_link.serifdata_three"}) {
+    EXPECT_EQ(sequencesOf(loader, module), 3u) << module;
+  }
+  for (const char* module :
+       {"serif.serifdata_up", "serif.serifdata_out", "serif.serifdata_out_chain",
+        "serif.serifdata_up_and_out", "away.serif.serifdata_one",
+        "away_relative.serif.serifdata_one", "serif.serifdata_loop", "serif.serifdata_folder",
+        "serif.serifdata_nowhere"}) {
+    EXPECT_THROW(sequencesOf(loader, module), ModuleNotFoundError) << module;
+  }
+}
+
+// A writer exchanges a module's folder, or its file, for a link to outside the root while
+// loads run: no load ever reads the outside file.
+TEST(ContentLoader, ALinkSwappedInDuringLoadsIsNeverFollowedOutOfTheRoot) {
+  testing::ScratchRoot outside;
+  outside.write("serif/serifdata_swap.json", oneCommand(command()));
+  testing::ScratchRoot root;
+  root.copy(testing::fixtureRoot() / "serif/serifdata_three.json", "serif/serifdata_swap.json");
+  root.copy(testing::fixtureRoot() / "serif/serifdata_three.json", "kept/serifdata_three.json");
+  const auto at = [&](const char* relative) { return (root.root() / relative).string(); };
+  const std::string outsideFolder = (outside.root() / "serif").string();
+  const std::string outsideFile = (outside.root() / "serif/serifdata_swap.json").string();
+  struct Swap {
+    const char* name;
+    std::function<void()> step;
+  };
+  const std::vector<Swap> swaps = {
+      {"the folder for a link",
+       [&] {
+         ::rename(at("serif").c_str(), at("serif_away").c_str());
+         ::symlink(outsideFolder.c_str(), at("serif").c_str());
+         ::unlink(at("serif").c_str());
+         ::rename(at("serif_away").c_str(), at("serif").c_str());
+       }},
+      {"the file for a link",
+       [&] {
+         ::symlink(outsideFile.c_str(), at("serif/link_next").c_str());
+         ::rename(at("serif/link_next").c_str(), at("serif/serifdata_swap.json").c_str());
+         ::link(at("kept/serifdata_three.json").c_str(), at("serif/file_next").c_str());
+         ::rename(at("serif/file_next").c_str(), at("serif/serifdata_swap.json").c_str());
+       }},
+  };
+  for (const auto& swap : swaps) {
+    std::atomic<bool> done = false;
+    std::thread writer([&] {
+      while (!done) swap.step();
+    });
+    ContentLoader loader(root.root());
+    int outsideReads = 0;
+    for (int load = 0; load < 4000; ++load) {
+      try {
+        if (sequencesOf(loader, "serif.serifdata_swap") != 3u) ++outsideReads;
+      } catch (const ModuleNotFoundError&) {
+      }
+    }
+    done = true;
+    writer.join();
+    EXPECT_EQ(outsideReads, 0) << swap.name;
+  }
 }
 
 }  // namespace

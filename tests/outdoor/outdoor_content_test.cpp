@@ -3,6 +3,7 @@
 
 #include <map>
 #include <set>
+#include <string_view>
 
 #include "core/content_loader.hpp"
 #include "lookbook/npc.hpp"
@@ -21,13 +22,14 @@ struct Kind {
   const Table* table;
   std::size_t count;
   std::size_t voiced;
-  bool oneLine;
+  // How many lines each record's text shows on screen, record by record: '1' or '2'.
+  std::string_view lines;
 };
 
 std::vector<Kind> kinds(const OutdoorTables& tables) {
-  return {{"normalUiInfo", &tables.normalUiInfo, 34, 23, false},
-          {"srareUiInfo", &tables.srareUiInfo, 12, 9, true},
-          {"limitUiInfo", &tables.limitUiInfo, 14, 11, false}};
+  return {{"normalUiInfo", &tables.normalUiInfo, 34, 23, "2212222222222221222222222222222222"},
+          {"srareUiInfo", &tables.srareUiInfo, 12, 9, "111111111111"},
+          {"limitUiInfo", &tables.limitUiInfo, 14, 11, "22221222221122"}};
 }
 
 // "<npcid>_<n>_other" with a serial n from 1 upward.
@@ -98,11 +100,13 @@ TEST(OutdoorContent, TextsAreShortEnglishLinesEachOfItsOwn) {
   std::set<std::string> texts;
   std::set<std::string> clips;
   for (const auto& kind : kinds(*tables)) {
-    for (const auto& record : *kind.table) {
+    ASSERT_EQ(kind.lines.size(), kind.table->size()) << kind.name;
+    for (std::size_t n = 0; n < kind.table->size(); ++n) {
+      const auto& record = (*kind.table)[n];
       const std::string& text = *record->serif;
-      SCOPED_TRACE(text);
-      auto breaks = static_cast<std::size_t>(std::count(text.begin(), text.end(), '\n'));
-      EXPECT_LE(breaks, kind.oneLine ? 0u : 1u);
+      SCOPED_TRACE(std::string(kind.name) + " record " + std::to_string(n + 1) + ": " + text);
+      auto breaks = std::count(text.begin(), text.end(), '\n');
+      EXPECT_EQ(breaks + 1, kind.lines[n] - '0');
       EXPECT_FALSE(text.empty());
       EXPECT_TRUE(std::all_of(text.begin(), text.end(),
                               [](char c) { return c == '\n' || (c >= 0x20 && c < 0x7F); }));
