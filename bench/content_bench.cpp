@@ -60,16 +60,20 @@ void domLoad(simdjson::dom::parser& parser, const std::string& file) {
 
 // One module's fresh load by the layer's loader beside the DOM load of its file, taken in
 // turns, in alternating order, within each iteration. The iteration's time is the layer's
-// load; the counters give both per load and their ratio.
+// load; the counters give both per load and their ratio. A file larger than the loader keeps
+// parse buffers for is also loaded by a DOM parser made anew each time (`fresh_dom_us`): the
+// loader gives those buffers back after such a load, so its next load makes them again.
 template <class T>
 void freshLoadBesideDom(benchmark::State& state, const std::string& module,
                         std::function<T(const lookbook::core::JsonNode&)> build,
                         const fs::path& root = contentRoot) {
   lookbook::core::ContentLoader loader(root);
   const std::string file = loader.fileFor(module).string();
+  const bool large = fs::file_size(file) > lookbook::core::ContentLoader::keptParseCapacity;
   simdjson::dom::parser parser;
   double layerSeconds = 0;
   double domSeconds = 0;
+  double freshDomSeconds = 0;
   bool domFirst = false;
   auto timeLayer = [&] {
     auto start = Clock::now();
@@ -83,6 +87,11 @@ void freshLoadBesideDom(benchmark::State& state, const std::string& module,
     auto start = Clock::now();
     domLoad(parser, file);
     domSeconds += seconds(Clock::now() - start);
+    if (!large) return;
+    start = Clock::now();
+    simdjson::dom::parser fresh;
+    domLoad(fresh, file);
+    freshDomSeconds += seconds(Clock::now() - start);
   };
   for (auto _ : state) {
     domFirst = !domFirst;
@@ -95,6 +104,10 @@ void freshLoadBesideDom(benchmark::State& state, const std::string& module,
   state.counters["layer_us"] = 1e6 * layerSeconds / loads;
   state.counters["dom_us"] = 1e6 * domSeconds / loads;
   state.counters["layer_over_dom"] = layerSeconds / domSeconds;
+  if (large) {
+    state.counters["fresh_dom_us"] = 1e6 * freshDomSeconds / loads;
+    state.counters["layer_over_fresh_dom"] = layerSeconds / freshDomSeconds;
+  }
   state.counters["file_bytes"] = static_cast<double>(fs::file_size(file));
   state.SetLabel(module);
 }
@@ -102,6 +115,12 @@ void freshLoadBesideDom(benchmark::State& state, const std::string& module,
 void BM_FreshLoadLargestStory(benchmark::State& state) {
   freshLoadBesideDom<lookbook::StoryScriptData>(
       state, "serif." + largestStem("serif", "serifdata_"), lookbook::parseStoryScript);
+}
+
+// A typical story: the opening's first scene.
+void BM_FreshLoadTypicalStory(benchmark::State& state) {
+  freshLoadBesideDom<lookbook::StoryScriptData>(state, "serif.serifdata_0_1",
+                                                lookbook::parseStoryScript);
 }
 
 void BM_FreshLoadMap101(benchmark::State& state) {
@@ -330,6 +349,7 @@ void BM_FullPlayOfAStory100TimesTheLargest(benchmark::State& state) {
 }
 
 BENCHMARK(BM_FreshLoadLargestStory)->UseManualTime()->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_FreshLoadTypicalStory)->UseManualTime()->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_FreshLoadMap101)->UseManualTime()->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_FreshLoadScaledMap)->Arg(10)->Arg(100)->UseManualTime()->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_FreshLoadLargestCharacter)->UseManualTime()->Unit(benchmark::kMicrosecond);

@@ -149,6 +149,11 @@ simdjson::dom::document copyDocument(const simdjson::dom::document& document) {
   return copy;
 }
 
+simdjson::dom::document JsonNode::keepDocument() const {
+  if (documentGoes_) return std::move(*document_);
+  return copyDocument(*document_);
+}
+
 void JsonNode::fail(const std::string& message) const {
   throw ContentError(source_->module, source_->file, path(), message);
 }

@@ -33,13 +33,18 @@ class JsonNode {
   JsonNode(simdjson::dom::element element, const ModuleSource& source)
       : element_(element), source_(&source) {}
   // The root of a document the loader has parsed, with that document, which a reader that
-  // keeps the module compactly copies (copyDocument).
+  // keeps the module compactly takes (keepDocument). `documentGoes`: the loader gives the
+  // document's buffers back after this load.
   JsonNode(simdjson::dom::element element, const ModuleSource& source,
-           const simdjson::dom::document& document)
-      : element_(element), source_(&source), document_(&document) {}
+           simdjson::dom::document& document, bool documentGoes)
+      : element_(element), source_(&source), document_(&document), documentGoes_(documentGoes) {}
 
   // The parsed document of a root the loader made, else null. It is reused by the next load.
   const simdjson::dom::document* document() const noexcept { return document_; }
+  // The document of a root the loader made, for a module that reads its records later: the
+  // document itself where the loader would give its buffers back (no node of it may be read
+  // after this), else a copy of what it uses (copyDocument).
+  simdjson::dom::document keepDocument() const;
   // The parsed value itself, for a check that needs no places (core/record_check.hpp).
   simdjson::dom::element element() const noexcept { return element_; }
 
@@ -153,7 +158,8 @@ class JsonNode {
   simdjson::dom::element element_;
   const ModuleSource* source_;
   const JsonNode* parent_ = nullptr;
-  const simdjson::dom::document* document_ = nullptr;
+  simdjson::dom::document* document_ = nullptr;
+  bool documentGoes_ = false;
   std::string_view key_;         // the member key within the parent object (document text)
   std::size_t index_ = noIndex;  // or the element's place within the parent list
 };

@@ -542,18 +542,21 @@ std::size_t placesOf(const std::vector<KeptEntry>& entries) {
                                 [](std::size_t, core::Element) { return true; });
   auto kept = std::make_unique<MapData::Kept>();
   const auto texts = textsOf(element);
-  const MapChecks checks{{}, texts, kept->values};
+  // The checks' member names are views of this document, which the next load overwrites:
+  // they stay apart from the kept module's own.
+  const MapValues names;
+  const MapChecks checks{{}, texts, names};
   MapOffsets constants;
   if (auto node = root.field("offsets")) {
     core::checkValue<MapOffsets>(node->element(), checks);
-    constants = core::readRecord<MapOffsets>(*node, kept->values);
+    constants = core::readRecord<MapOffsets>(*node, names);
   }
   auto table = [&](const char* key) {
     simdjson::dom::element node;
     if (element.at_key(key).get(node) != simdjson::SUCCESS) core::refuse();
     return node;
   };
-  const MemberReader& difficulty = kept->values.difficulty;
+  const MemberReader& difficulty = names.difficulty;
   kept->maps = checkTable(
       table("mapinfo"),
       [&](std::string_view name) {
@@ -580,9 +583,10 @@ std::size_t placesOf(const std::vector<KeptEntry>& entries) {
         return id;
       },
       [&](core::Element node) { core::checkValue<StageInfo>(node, checks); });
-  // Checked: the document is copied and each record read from the copy when it is asked for.
+  // Checked: the module keeps the document, or a copy of it, and reads each record from it
+  // when the record is asked for.
   kept->source = root.source();
-  kept->document = core::copyDocument(*root.document());
+  kept->document = root.keepDocument();  // no node of `root` is read after this
   kept->values.texts = textsOf(kept->document.root());
   kept->builtMaps.resize(placesOf(kept->maps));
   kept->builtStages.resize(placesOf(kept->stages));

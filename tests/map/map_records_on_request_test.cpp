@@ -14,6 +14,7 @@
 #include "map/map_data.hpp"
 #include "support/map_host.hpp"
 #include "support/recording_host.hpp"
+#include "support/scratch_root.hpp"
 
 namespace lookbook {
 namespace {
@@ -71,17 +72,26 @@ TEST(MapRecordsOnRequest, EveryModuleGivesTheRecordsOfAWholeReading) {
          testing::fixtureRoot() / "map" / (std::string("mapdata_") + fixture + ".json")});
   }
   ASSERT_GE(files.size(), 18u);
+  // Every module is loaded before any record is asked for, each by one of two loaders, so the
+  // records are read after the loader's buffers have held other documents.
+  core::ContentLoader contentLoader(testing::contentRoot());
+  core::ContentLoader fixtureLoader(testing::fixtureRoot());
+  std::vector<std::shared_ptr<const MapData>> loaded;
   for (const auto& file : files) {
-    const auto root = file.chapterId == 0 ? testing::fixtureRoot() : testing::contentRoot();
-    core::ContentLoader loader(root);
-    // Half the records are asked for one by one first, in reverse key order.
-    auto kept = loader.freshLoad<MapData>(file.module, parseMapData);
+    auto& loader = file.chapterId == 0 ? fixtureLoader : contentLoader;
+    loaded.push_back(loader.freshLoad<MapData>(file.module, parseMapData));
+  }
+  for (std::size_t m = 0; m < files.size(); ++m) {
+    const auto& file = files[m];
+    const auto& kept = loaded[m];
     const MapData whole = readWhole(file.file, file.module);
+    // Half the records are asked for one by one first, in reverse key order.
     std::vector<std::int64_t> ids;
     for (const auto& [id, stage] : whole.stageinfo()) ids.push_back(id);
     for (std::size_t i = ids.size(); i-- > 0;) {
       if (i % 2 == 0) {
-        EXPECT_TRUE(sameValue(*kept->getStageInfo(ids[i]), *whole.getStageInfo(ids[i])));
+        EXPECT_TRUE(sameValue(*kept->getStageInfo(ids[i]), *whole.getStageInfo(ids[i])))
+            << file.module << " stage " << ids[i];
       }
     }
     EXPECT_TRUE(sameValue(*kept->getMapInfo(20), *whole.getMapInfo(20))) << file.module;
@@ -90,6 +100,43 @@ TEST(MapRecordsOnRequest, EveryModuleGivesTheRecordsOfAWholeReading) {
     EXPECT_EQ(kept->offsets().E_OFFSET_N, whole.offsets().E_OFFSET_N) << file.module;
     EXPECT_EQ(kept->offsets().H_OFFSET_N, whole.offsets().H_OFFSET_N) << file.module;
   }
+}
+
+// A document over the size whose parse buffers the loader keeps is taken whole by the module
+// instead of copied: its records are read from it after the loader has parsed others.
+TEST(MapRecordsOnRequest, AModuleOverTheKeptParseSizeReadsItsRecordsAfterOtherLoads) {
+  const auto source = testing::contentRoot() / "map" / "mapdata_101.json";
+  simdjson::dom::parser parser;
+  simdjson::dom::element document;
+  ASSERT_EQ(parser.load(source.string()).get(document), simdjson::SUCCESS);
+  // Map 101 with its stage records written again under new ids until the file is large.
+  std::string stages;
+  int rounds = 0;
+  while (stages.size() < 2 * core::ContentLoader::keptParseCapacity) {
+    ++rounds;
+    for (auto [key, value] : document["stageinfo"].get_object()) {
+      simdjson::dom::element target;
+      const std::int64_t shift = std::int64_t{100000} * rounds;
+      stages += ",\n\"" + std::to_string(std::stoll(std::string(key)) + shift) + "\": ";
+      stages += value["sameAs"].get(target) == simdjson::SUCCESS
+                    ? "{\"sameAs\": " + std::to_string(std::int64_t(target) + shift) + "}"
+                    : simdjson::minify(value);
+    }
+  }
+  std::string text = simdjson::minify(document);
+  text.insert(text.rfind("}}"), stages);
+  testing::ScratchRoot root;
+  root.write("map/mapdata_1.json", text);
+  core::ContentLoader loader(root.root());
+  auto large = loader.freshLoad<MapData>("map.mapdata_1", parseMapData);
+  EXPECT_EQ(loader.parseCapacity(), 0u) << "the large document's buffers went back";
+  auto other = loader.freshLoad<MapData>("map.mapdata_1", parseMapData);
+  const MapData whole = readWhole(root.root() / "map" / "mapdata_1.json", "map.mapdata_1");
+  EXPECT_EQ(large->stageinfo().size(), whole.stageinfo().size());
+  expectSameTables(large->stageinfo(), whole.stageinfo(), "the large module");
+  expectSameTables(large->mapinfo(), whole.mapinfo(), "the large module");
+  EXPECT_NE(large->getStageInfo(100000 * rounds + 2005),
+            other->getStageInfo(100000 * rounds + 2005));
 }
 
 TEST(MapRecordsOnRequest, ARecordIsBuiltOnceAndTheTablesHoldThatVeryRecord) {
