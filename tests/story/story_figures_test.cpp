@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <filesystem>
 #include <iterator>
 #include <map>
 #include <sstream>
@@ -650,6 +651,28 @@ const std::vector<ChapterTotals> kChapters = {
      "-999 79, 2 22, 3 16, 5 32, 31 15, 32 18, 99 6, - 1"},
 };
 
+// The totals the whole story package states over every story it ships (the opening and the
+// prologue included): how many stories and commands it holds, how many lines carry each key a
+// line's contract reads, and how many line breaks ("\n") its line texts hold. The line counts
+// per speaker of the story rows above and of the opening's own tests fix two of these keys:
+// `character.id` (they add up to 3,031, one more than the package's own total of 3,030 states)
+// and `character.name` (the plate rules of the stories' own figures give 1,887 plates against
+// the package's 1,894). The row holds what the stories' figures fix there.
+struct PackageTotals {
+  int stories;
+  int commands;
+  int lines;                  // PLAYSERIF commands
+  std::string_view lineKeys;  // uses of each key on lines: "data.text 3053, character.id 3031"
+  int breaks;                 // "\n" in the texts of the lines
+};
+
+const PackageTotals kPackage = {
+    156, 5444, 3057,
+    "data.text 3053, data.afterclose 2982, data.file 577, character.id 3031, character.type 733, "
+    "character.pos 2910, character.name 1887, character.namepos 2925, character.emotion 2408, "
+    "character.balloon 726, subparameter.id1 6, subparameter.text1 4",
+    2425};
+
 // The main title every story of a chapter shows: the text, and the length in characters and
 // the words where the chapter states them (0 where it leaves the form free; those chapters
 // follow the house form "Chapter N - Land").
@@ -809,6 +832,63 @@ TEST(StoryFigures, EveryChapterAddsUpToItsStatedTotals) {
     EXPECT_EQ(commands, parseCounts(chapter.commands));
     EXPECT_EQ(speakers, parseCounts(chapter.speakers));
   }
+}
+
+TEST(StoryFigures, ThePackageAddsUpToItsStatedTotals) {
+  int stories = 0;
+  int commands = 0;
+  int lines = 0;
+  int breaks = 0;
+  std::map<std::string, int> keys;
+  for (const auto& entry : std::filesystem::directory_iterator(testing::contentRoot() / "serif")) {
+    const auto file = entry.path().filename().string();
+    if (!file.starts_with("serifdata_") || entry.path().extension() != ".json") continue;
+    const auto id = file.substr(std::string("serifdata_").size(),
+                                file.size() - std::string("serifdata_").size() - 5);
+    SCOPED_TRACE(id);
+    const auto& story = testing::playedShipped(id);
+    ASSERT_FALSE(story.events.empty());
+    EXPECT_EQ(story.events.back().kind, "finishStory");
+    ++stories;
+    for (const auto& sequence : story.sequences) {
+      for (const HostEvent& command : sequence) {
+        ++commands;
+        if (testing::commandName(command.number) != "PLAYSERIF") continue;
+        ++lines;
+        const auto& param = command.param;
+        auto count = [&](const char* key, bool present) {
+          if (present) keys[key] += 1;
+        };
+        if (param.data) {
+          count("data.text", param.data->text.has_value());
+          count("data.afterclose", param.data->afterclose.has_value());
+          count("data.file", param.data->file.has_value());
+          if (param.data->text)
+            breaks += static_cast<int>(
+                std::count(param.data->text->begin(), param.data->text->end(), '\n'));
+        }
+        if (param.character) {
+          const auto& who = *param.character;
+          count("character.id", who.id.has_value());
+          count("character.type", who.type.has_value());
+          count("character.pos", who.pos.has_value());
+          count("character.name", who.name.has_value());
+          count("character.namepos", who.namepos.has_value());
+          count("character.emotion", who.emotion.has_value());
+          count("character.balloon", who.balloon.has_value());
+        }
+        if (param.subparameter) {
+          count("subparameter.id1", param.subparameter->id1.has_value());
+          count("subparameter.text1", param.subparameter->text1.has_value());
+        }
+      }
+    }
+  }
+  EXPECT_EQ(stories, kPackage.stories);
+  EXPECT_EQ(commands, kPackage.commands);
+  EXPECT_EQ(lines, kPackage.lines);
+  EXPECT_EQ(keys, parseCounts(kPackage.lineKeys));
+  EXPECT_EQ(breaks, kPackage.breaks);
 }
 
 TEST(StoryFigures, EveryChapterShowsOneMainTitleOfItsStatedForm) {
