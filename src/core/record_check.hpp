@@ -8,6 +8,7 @@
 
 #include <simdjson.h>
 
+#include <cmath>
 #include <cstdint>
 #include <optional>
 #include <string_view>
@@ -29,6 +30,19 @@ template <class T>
 struct Checked {};
 
 using Element = simdjson::dom::element;
+
+// A whole number as JsonNode::asInt reads it, written 2 or 2.0; refuses anything else (and,
+// more strictly, a number above the signed range).
+inline std::int64_t wholeNumber(Element element) {
+  if (element.type() == simdjson::dom::element_type::INT64) {
+    return element.get_int64().value_unsafe();
+  }
+  if (element.type() != simdjson::dom::element_type::DOUBLE) refuse();
+  const double value = element.get_double().value_unsafe();
+  double integral = 0;
+  if (std::modf(value, &integral) != 0.0 || std::fabs(value) > 9.0e15) refuse();
+  return static_cast<std::int64_t>(integral);
+}
 
 // The plain values of content, checked as PlainValues reads them.
 struct PlainChecks {

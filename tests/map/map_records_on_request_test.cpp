@@ -14,32 +14,13 @@
 #include "map/map_data.hpp"
 #include "support/map_host.hpp"
 #include "support/recording_host.hpp"
+#include "support/same_record.hpp"
 #include "support/scratch_root.hpp"
 
 namespace lookbook {
 namespace {
 
-// True if two values hold the same content, key by key through their records' tables.
-template <class T>
-bool sameValue(const T& a, const T& b) {
-  if constexpr (DescribedRecord<T>) {
-    return std::apply(
-        [&](const auto&... fields) {
-          return (sameValue(a.*fields.member, b.*fields.member) && ...);
-        },
-        T::fields());
-  } else if constexpr (isOptional<T>) {
-    return a.has_value() == b.has_value() && (!a || sameValue(*a, *b));
-  } else if constexpr (isList<T>) {
-    if (a.size() != b.size()) return false;
-    for (std::size_t i = 0; i < a.size(); ++i) {
-      if (!sameValue(a[i], b[i])) return false;
-    }
-    return true;
-  } else {
-    return a == b;
-  }
-}
+using testing::sameValue;
 
 // The module read whole, every record built at once, as a document that is not the loader's.
 MapData readWhole(const std::filesystem::path& file, const std::string& module) {
