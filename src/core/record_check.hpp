@@ -11,6 +11,7 @@
 #include <cmath>
 #include <cstdint>
 #include <optional>
+#include <string>
 #include <string_view>
 #include <type_traits>
 #include <utility>
@@ -129,6 +130,71 @@ void checkFields(Element element, const Checks& checks, Own&& own) {
 template <DescribedRecord Record, class Checks>
 void checkFields(Element element, const Checks& checks) {
   checkFields<Record>(element, checks, [](std::size_t, Element) { return false; });
+}
+
+// The quick reading of a value: as readInto reads it, straight from the parsed document and
+// with no place kept. It refuses what the checks above refuse; `quick(element, out,
+// Checked<T>{})` is a way of its own to read a T.
+struct PlainQuick {};
+
+template <DescribedRecord Record, class Quick>
+void quickFields(Element element, Record& out, const Quick& quick);
+
+template <class T, class Quick>
+void quickInto(Element element, T& out, const Quick& quick) {
+  if constexpr (requires { quick(element, out, Checked<T>{}); }) {
+    quick(element, out, Checked<T>{});
+  } else if constexpr (std::is_same_v<T, std::string>) {
+    std::string_view text;
+    if (element.get_string().get(text) != simdjson::SUCCESS) refuse();
+    out.assign(text);
+  } else if constexpr (std::is_same_v<T, std::int64_t>) {
+    out = wholeNumber(element);
+  } else if constexpr (std::is_same_v<T, double>) {
+    if (element.get_double().get(out) != simdjson::SUCCESS) refuse();
+  } else if constexpr (std::is_same_v<T, bool>) {
+    if (element.get_bool().get(out) != simdjson::SUCCESS) refuse();
+  } else if constexpr (DescribedRecord<T>) {
+    quickFields(element, out, quick);
+  } else {
+    static_assert(isList<T>, "no way to read this type");
+    simdjson::dom::array array;
+    if (element.get_array().get(array) != simdjson::SUCCESS) refuse();
+    out.reserve(array.size());
+    for (Element item : array) quickInto(item, out.emplace_back(), quick);
+  }
+}
+
+template <DescribedRecord Record, class Quick>
+void quickFields(Element element, Record& out, const Quick& quick) {
+  static constexpr auto& keys = keyTableOf<Record>;
+  simdjson::dom::object object;
+  if (element.get_object().get(object) != simdjson::SUCCESS) refuse();
+  std::uint64_t seen = 0;
+  std::size_t next = 0;
+  for (auto [key, value] : object) {
+    const std::size_t index =
+        next < keys.size() && sameText(keys[next], key) ? next : keyIndex(keys, key);
+    if (index >= keys.size() || (seen & (std::uint64_t{1} << index)) != 0) refuse();
+    seen |= std::uint64_t{1} << index;
+    next = index + 1;
+    [&]<std::size_t... I>(std::index_sequence<I...>) {
+      auto readIf = [&]<std::size_t J>(std::integral_constant<std::size_t, J>) {
+        if (index != J) return false;
+        auto& member = out.*(std::get<J>(Record::fields()).member);
+        if constexpr (isOptional<std::remove_cvref_t<decltype(member)>>) {
+          quickInto(value, member.emplace(), quick);
+        } else {
+          quickInto(value, member, quick);
+        }
+        return true;
+      };
+      (readIf(std::integral_constant<std::size_t, I>{}) || ...);
+    }
+    (std::make_index_sequence<keys.size()>());
+  }
+  constexpr std::uint64_t required = requiredKeysOf<Record>();
+  if ((required & ~seen) != 0) refuse();
 }
 
 }  // namespace lookbook::core
