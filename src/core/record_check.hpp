@@ -172,7 +172,8 @@ void quickFields(Element element, Record& out, const Quick& quick) {
   if (element.get_object().get(object) != simdjson::SUCCESS) refuse();
   std::uint64_t seen = 0;
   std::size_t next = 0;
-  for (auto [key, value] : object) {
+  for (auto [key, field] : object) {
+    const Element value = field;  // a lambda may not name a structured binding
     const std::size_t index =
         next < keys.size() && sameText(keys[next], key) ? next : keyIndex(keys, key);
     if (index >= keys.size() || (seen & (std::uint64_t{1} << index)) != 0) refuse();

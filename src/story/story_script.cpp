@@ -197,10 +197,16 @@ void readStored(Element element, core::Stored<Record>& out, core::TextStore& tex
   static constexpr auto& keys = core::keyTableOf<Record>;
   std::size_t next = 0;
   std::uint64_t seen = 0;
-  for (auto [key, value] : objectOf(element)) {
+  for (auto [key, member] : objectOf(element)) {
+    const Element value = member;  // a lambda may not name a structured binding
     const std::size_t index = keyAt(keys, key, next, seen);
     [&]<std::size_t... I>(std::index_sequence<I...>) {
-      ((index == I ? (readSlot<Record, I>(value, out, texts), true) : false) || ...);
+      auto readIf = [&]<std::size_t J>(std::integral_constant<std::size_t, J>) {
+        if (index != J) return false;
+        readSlot<Record, J>(value, out, texts);
+        return true;
+      };
+      (readIf(std::integral_constant<std::size_t, I>{}) || ...);
     }
     (std::make_index_sequence<core::stored::fieldCount<Record>>());
   }
