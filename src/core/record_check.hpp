@@ -74,18 +74,20 @@ template <DescribedRecord Record, class Checks>
 void checkFields(Element element, const Checks& checks);
 
 // Checks a value as readInto reads a T: by a check's own way, a described record's table, or
-// element by element.
+// element by element. A member of any other kind (one the layer writes, not content) is
+// refused here and left to the full reading, which has its own rule for it.
 template <class T, class Checks>
 void checkValue(Element element, const Checks& checks) {
   if constexpr (requires { checks(element, Checked<T>{}); }) {
     checks(element, Checked<T>{});
   } else if constexpr (DescribedRecord<T>) {
     checkFields<T>(element, checks);
-  } else {
-    static_assert(isList<T>, "no way to check this type");
+  } else if constexpr (isList<T>) {
     simdjson::dom::array array;
     if (element.get_array().get(array) != simdjson::SUCCESS) refuse();
     for (Element item : array) checkValue<typename T::value_type>(item, checks);
+  } else {
+    refuse();
   }
 }
 
@@ -156,12 +158,13 @@ void quickInto(Element element, T& out, const Quick& quick) {
     if (element.get_bool().get(out) != simdjson::SUCCESS) refuse();
   } else if constexpr (DescribedRecord<T>) {
     quickFields(element, out, quick);
-  } else {
-    static_assert(isList<T>, "no way to read this type");
+  } else if constexpr (isList<T>) {
     simdjson::dom::array array;
     if (element.get_array().get(array) != simdjson::SUCCESS) refuse();
     out.reserve(array.size());
     for (Element item : array) quickInto(item, out.emplace_back(), quick);
+  } else {
+    refuse();  // as checkValue: a member content does not write
   }
 }
 
