@@ -81,7 +81,9 @@ Json toJson(const T& value) {
   Json out = Json::object();
   auto put = [&](const auto& field) {
     const auto& member = value.*field.member;
-    if constexpr (isOptional<std::remove_cvref_t<decltype(member)>>) {
+    if constexpr (StampMember<std::remove_cvref_t<decltype(member)>>) {
+      if (auto stamped = member.load()) out[std::string(field.key)] = *stamped;
+    } else if constexpr (isOptional<std::remove_cvref_t<decltype(member)>>) {
       if (member) out[std::string(field.key)] = toJsonValue(*member);
     } else {
       out[std::string(field.key)] = toJsonValue(member);

@@ -1,5 +1,7 @@
 // lookbook: the console host. It plays the host's side of every entry point with real view
 // objects and prints what the host would receive.
+#include <cerrno>
+#include <cstring>
 #include <iostream>
 #include <string>
 #include <vector>
@@ -55,13 +57,25 @@ void printUsage(std::ostream& out) {
   for (const auto& command : commands) out << "  lookbook " << command.usage << '\n';
 }
 
+// Output that cannot be written (a full device, say) fails the command: what it printed did
+// not arrive. One line on standard error and exit status 1, whatever the command returned.
+int checkedOutput(int status) {
+  errno = 0;
+  std::cout.flush();
+  if (std::cout) return status;
+  const int error = errno;
+  std::cerr << "lookbook: cannot write to standard output"
+            << (error != 0 ? std::string(": ") + std::strerror(error) : std::string()) << '\n';
+  return 1;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
   std::vector<std::string> words(argv + 1, argv + argc);
   if (words.empty() || words.front() == "--help" || words.front() == "help") {
     printUsage(words.empty() ? std::cerr : std::cout);
-    return words.empty() ? 2 : 0;
+    return checkedOutput(words.empty() ? 2 : 0);
   }
   const Command* chosen = nullptr;
   for (const auto& command : commands) {
@@ -71,16 +85,17 @@ int main(int argc, char** argv) {
     if (!chosen) throw lookbook::cli::UsageError("unknown command '" + words.front() + "'");
     auto arguments = lookbook::cli::parseArguments({words.begin() + 1, words.end()});
     checkOptions(*chosen, arguments);
-    return chosen->run(arguments);
+    return checkedOutput(chosen->run(arguments));
   } catch (const lookbook::cli::UsageError& error) {
     std::cerr << "lookbook: " << error.what() << '\n';
     printUsage(std::cerr);
     return 2;
   } catch (const lookbook::cli::CommandError& error) {
     std::cerr << "lookbook: " << error.what() << '\n';
-    return 1;
   } catch (const lookbook::Error& error) {
     std::cerr << "lookbook: " << error.what() << '\n';
-    return 1;
   }
+  // A refusal: what was printed before it must still reach its reader, or be said not to.
+  checkedOutput(1);
+  return 1;
 }

@@ -22,6 +22,9 @@
 // Records. What the layer hands out by shared pointer stays valid for as long as the host holds
 // it, after the layer is gone too. Records are read-only to the host unless their comment says
 // otherwise; a StageInfo's `difficulty` is stamped by every MapView_getStageInfo for it.
+// Any host thread may read a record it holds at any time, also while another thread is inside
+// a call on the layer: the layer writes nothing of a record after building it but that stamp,
+// and the stamp is atomic (DifficultyStamp), so a read sees no code or a whole stamped one.
 #pragma once
 
 #include <filesystem>

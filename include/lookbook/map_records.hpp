@@ -8,6 +8,7 @@
 // std::optional: absent, empty and present stay three different things.
 #pragma once
 
+#include <atomic>
 #include <cstdint>
 #include <map>
 #include <memory>
@@ -157,6 +158,48 @@ struct PvpPrm {
   static constexpr auto fields() { return std::tuple{field("hintserif", &PvpPrm::hintserif)}; }
 };
 
+// The difficulty code that MapView_getStageInfo stamps into the stage record it hands out.
+// A host thread may read it while a call on another thread stamps the same record: each read
+// sees nothing (never stamped) or a whole code that was stamped, the latest once the stamping
+// call has returned to the reading thread's knowledge (a call it waited for, say).
+class DifficultyStamp {
+ public:
+  DifficultyStamp() = default;
+  DifficultyStamp(const DifficultyStamp& other) noexcept { *this = other; }
+  DifficultyStamp& operator=(const DifficultyStamp& other) noexcept {
+    if (auto code = other.load()) store(*code);
+    return *this;
+  }
+  DifficultyStamp& operator=(std::int64_t code) noexcept {
+    store(code);
+    return *this;
+  }
+
+  // The code stamped last, or nothing.
+  std::optional<std::int64_t> load() const noexcept {
+    if (!stamped_.load(std::memory_order_acquire)) return std::nullopt;
+    return code_.load(std::memory_order_acquire);
+  }
+  void store(std::int64_t code) noexcept {
+    code_.store(code, std::memory_order_release);
+    stamped_.store(true, std::memory_order_release);
+  }
+  operator std::optional<std::int64_t>() const noexcept { return load(); }
+  explicit operator bool() const noexcept { return stamped_.load(std::memory_order_acquire); }
+  // The code stamped last; std::bad_optional_access if none was.
+  std::int64_t operator*() const { return load().value(); }
+
+  friend bool operator==(const DifficultyStamp& stamp,
+                         const std::optional<std::int64_t>& code) noexcept {
+    return stamp.load() == code;
+  }
+
+ private:
+  // Stamps only ever add a code, so the flag is set after the code and never cleared.
+  std::atomic<std::int64_t> code_{0};
+  std::atomic<bool> stamped_{false};
+};
+
 // The stage record of one event point.
 struct StageInfo {
   DisplayPrm displayprm;
@@ -164,8 +207,9 @@ struct StageInfo {
   std::optional<PvpPrm> pvpprm;
   // Not in the data: the map screen writes the difficulty code of each request here before it
   // hands the record out. It is the one field ever written after the build, through a record
-  // that is otherwise read-only; an EASY id and its HARD twin share it.
-  mutable std::optional<std::int64_t> difficulty;
+  // that is otherwise read-only; an EASY id and its HARD twin share it. A host thread may read
+  // it while another thread's call stamps it (see DifficultyStamp).
+  mutable DifficultyStamp difficulty;
 
   static constexpr auto fields() {
     return std::tuple{

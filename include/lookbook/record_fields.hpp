@@ -40,6 +40,14 @@ concept DescribedRecord = requires {
   T::fields();
 };
 
+// A member the layer stamps after the build and content never writes (StageInfo's difficulty):
+// load() gives its value or nothing. Its key is never required, and the host's JSON holds it
+// once the member is stamped.
+template <class T>
+concept StampMember = requires(const T& member) {
+  member.load().has_value();
+};
+
 template <class T>
 inline constexpr bool isOptional = false;
 template <class T>

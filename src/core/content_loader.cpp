@@ -92,6 +92,13 @@ std::string_view ContentLoader::readFile(const ModuleSource& source, std::string
       throw ContentError(source.module, source.file, "root",
                          source.file + " is " + file.kind() + ", not a regular file");
   }
+  // A file larger than the parser reads is refused before a buffer is made for it.
+  if (file.size() > parser_.max_capacity()) {
+    throw ContentError(source.module, source.file, "root",
+                       source.file + " holds " + std::to_string(file.size()) +
+                           " bytes, more than the parser reads (" +
+                           std::to_string(parser_.max_capacity()) + ")");
+  }
   std::size_t size = 0;
   switch (file.read(text_, textCapacity_, simdjson::SIMDJSON_PADDING, size)) {
     case ModuleFile::Read::whole: break;

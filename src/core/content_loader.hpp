@@ -83,7 +83,8 @@ class ContentLoader {
   void remember(std::string_view module, std::shared_ptr<const void> value, std::type_index type);
   // Reads the file of `source` (at `relative` below the root) into the loader's text buffer,
   // padded for the parser; raises ModuleNotFoundError for no file or a file outside the root,
-  // and ContentError for one that is no regular file or changed while it was read.
+  // and ContentError for one that is no regular file, is larger than the parser reads, or grew
+  // while it was read.
   std::string_view readFile(const ModuleSource& source, std::string_view relative);
 
   std::filesystem::path root_;

@@ -242,9 +242,9 @@ class SyntaxScanner {
   }
 
  private:
-  bool value(int depth) {
-    // As deep as the parser reads; below that the parser refuses the document right there.
-    if (depth > static_cast<int>(simdjson::DEFAULT_MAX_DEPTH) || pos_ >= text_.size()) return false;
+  // `depth` counts the containers around the value, each of them holding something.
+  bool value(std::size_t depth) {
+    if (pos_ >= text_.size()) return false;
     switch (text_[pos_]) {
       case '{': return object(depth);
       case '[': return array(depth);
@@ -255,9 +255,18 @@ class SyntaxScanner {
       default: return number();
     }
   }
-  bool object(int depth) {
+  // As deep as the parser reads: it refuses a container that holds something where it would be
+  // the limit's own level of such containers, and the document is placed at its bracket (the
+  // deepest place reached, whatever may be wrong further in). An empty one is no level.
+  bool opens(std::size_t depth, char close) {
+    const std::size_t bracket = pos_;
     ++pos_;
     skipSpace();
+    if (depth + 1 >= simdjson::DEFAULT_MAX_DEPTH && !peek(close)) return pos_ = bracket, false;
+    return true;
+  }
+  bool object(std::size_t depth) {
+    if (!opens(depth, '}')) return false;
     if (peek('}')) return ++pos_, true;
     while (true) {
       skipSpace();
@@ -273,9 +282,8 @@ class SyntaxScanner {
       ++pos_;
     }
   }
-  bool array(int depth) {
-    ++pos_;
-    skipSpace();
+  bool array(std::size_t depth) {
+    if (!opens(depth, ']')) return false;
     if (peek(']')) return ++pos_, true;
     while (true) {
       skipSpace();
@@ -297,14 +305,21 @@ class SyntaxScanner {
         continue;
       }
       if (c == '\\') {
+        const std::size_t escape = pos_;
         ++pos_;
         if (pos_ >= text_.size()) return false;
         char e = text_[pos_];
         if (e == 'u') {
-          for (int i = 0; i < 4; ++i) {
-            ++pos_;
-            if (pos_ >= text_.size() || !std::isxdigit(static_cast<unsigned char>(text_[pos_])))
-              return false;
+          // A surrogate escape stands only as a high one followed by a low one; any other is
+          // refused at its backslash.
+          auto unit = codeUnitAt(pos_ + 1);
+          if (!unit) return false;
+          pos_ += 4;
+          if (*unit >= 0xDC00 && *unit <= 0xDFFF) return pos_ = escape, false;
+          if (*unit >= 0xD800 && *unit <= 0xDBFF) {
+            auto low = text_.substr(pos_ + 1, 2) == "\\u" ? codeUnitAt(pos_ + 3) : std::nullopt;
+            if (!low || *low < 0xDC00 || *low > 0xDFFF) return pos_ = escape, false;
+            pos_ += 6;
           }
         } else if (std::string_view("\"\\/bfnrt").find(e) == std::string_view::npos) {
           return false;
@@ -313,6 +328,19 @@ class SyntaxScanner {
       ++pos_;
     }
     return false;
+  }
+  // The four hex digits of a \\u escape at `at`, or nothing (the position then stands at the
+  // first that is not one).
+  std::optional<unsigned> codeUnitAt(std::size_t at) {
+    unsigned unit = 0;
+    for (std::size_t i = 0; i < 4; ++i) {
+      const char digit = at + i < text_.size() ? text_[at + i] : '\0';
+      if (!std::isxdigit(static_cast<unsigned char>(digit))) return pos_ = at + i, std::nullopt;
+      unit = unit * 16 + static_cast<unsigned>(std::isdigit(static_cast<unsigned char>(digit))
+                                                   ? digit - '0'
+                                                   : std::tolower(digit) - 'a' + 10);
+    }
+    return unit;
   }
   // One well-formed UTF-8 sequence of two to four bytes (no overlong form, no surrogate, no
   // code point above U+10FFFF); on failure the position stays at its first byte.

@@ -67,6 +67,9 @@ class ModuleFile {
   // The kind of file that stands where a module was not read ("a FIFO", ...), for notRegular.
   const char* kind() const noexcept { return kind_; }
 
+  // The file's size when it was opened.
+  std::size_t size() const noexcept { return expectedSize_; }
+
   enum class Read { whole, changed, failed };
   // Reads the whole file into `buffer` (of `capacity` bytes, grown as needed) and zeroes the
   // `padding` bytes after what was read; `size` is what was read. A file that shrank since it

@@ -47,7 +47,9 @@ constexpr std::uint64_t requiredKeysOf() {
         std::size_t index = 0;
         auto mark = [&](const auto& field) {
           using Member = std::remove_cvref_t<decltype(std::declval<Record&>().*field.member)>;
-          if (!isOptional<Member> || field.required) mask |= std::uint64_t{1} << index;
+          if ((!isOptional<Member> && !StampMember<Member>) || field.required) {
+            mask |= std::uint64_t{1} << index;
+          }
           ++index;
         };
         (mark(fields), ...);
@@ -91,7 +93,9 @@ void readField(const JsonNode& node, Record& out, const Read& read) {
   static constexpr auto field = std::get<I>(Record::fields());
   auto& member = out.*field.member;
   using Member = std::remove_cvref_t<decltype(member)>;
-  if constexpr (isOptional<Member>) {
+  if constexpr (StampMember<Member>) {
+    node.fail("the key \"" + std::string(field.key) + "\" is stamped by the layer, not written");
+  } else if constexpr (isOptional<Member>) {
     readInto(node, member.emplace(), read);
   } else {
     readInto(node, member, read);

@@ -144,6 +144,34 @@ if(NOT event STREQUAL "finishStory")
   fail("jsonl: the last line is ${event}, not finishStory")
 endif()
 
+# Output that cannot be written (a full device) is an error line and exit status 1, for the
+# transcript and for every JSON shape alike.
+foreach(words "play 0_1" "play 0_1 --format jsonl" "world" "world --format json"
+              "stage 100 2001 10 --format json" "npc anchors 5 --format json")
+  separate_arguments(words)
+  execute_process(COMMAND ${LOOKBOOK} ${words} INPUT_FILE /dev/null OUTPUT_FILE /dev/full
+                  RESULT_VARIABLE status ERROR_VARIABLE err)
+  if(NOT status EQUAL 1 OR NOT err MATCHES "lookbook: cannot write to standard output[^\n]*\n$")
+    fail("lookbook ${words} > /dev/full: exit status ${status}, expected 1 and an error line\n${err}")
+  endif()
+endforeach()
+
+# A module that is an empty file or a FIFO is refused as bad content, without a crash or a wait.
+set(scratch "${CMAKE_CURRENT_BINARY_DIR}/console_host_scratch")
+file(REMOVE_RECURSE "${scratch}")
+file(MAKE_DIRECTORY "${scratch}/serif")
+file(WRITE "${scratch}/serif/serifdata_empty.json" "")
+execute_process(COMMAND mkfifo "${scratch}/serif/serifdata_fifo.json")
+expect_status(1 play empty --content ${scratch})
+if(NOT err MATCHES "malformed JSON")
+  fail("play of an empty module: ${err}")
+endif()
+expect_status(1 play fifo --content ${scratch})
+if(NOT err MATCHES "a FIFO, not a regular file")
+  fail("play of a FIFO: ${err}")
+endif()
+file(REMOVE_RECURSE "${scratch}")
+
 if(failures GREATER 0)
   message(FATAL_ERROR "${failures} console host checks failed")
 endif()

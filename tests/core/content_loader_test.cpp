@@ -9,6 +9,7 @@
 
 #include <atomic>
 #include <chrono>
+#include <cstdio>
 #include <cstring>
 #include <functional>
 #include <future>
@@ -156,6 +157,8 @@ std::string commands(int count) {
 
 TEST(ContentLoader, BadDocumentsArePlacedAtTheirKeyOrTheirLineAndColumn) {
   const std::string nested = std::string(600, '[') + "1 2" + std::string(600, ']');
+  const std::string atLimit = std::string(1023, '[') + "1" + std::string(1023, ']');
+  const std::string beyondLimit = std::string(1500, '[') + "1 2" + std::string(1500, ']');
   struct Case {
     std::string name;
     std::string text;
@@ -187,6 +190,22 @@ TEST(ContentLoader, BadDocumentsArePlacedAtTheirKeyOrTheirLineAndColumn) {
       {"number beyond a double", "{\"sequences\": [1e400]}", "line 1, column 16", "malformed JSON"},
       {"deep syntax error", "{\"sequences\": " + nested + "}", "line 1, column 617",
        "malformed JSON"},
+      {"lone high surrogate", R"({"sequences": ["\uD800"]})", "line 1, column 17",
+       "malformed JSON"},
+      {"high surrogate before a letter", R"({"sequences": ["ab\uD800\u0041"]})",
+       "line 1, column 19", "malformed JSON"},
+      {"high surrogate before another", R"({"sequences": ["\uDBFF\uD800"]})", "line 1, column 17",
+       "malformed JSON"},
+      {"high surrogate at the end", R"({"sequences": ["\uD800"})", "line 1, column 17",
+       "malformed JSON"},
+      {"lone low surrogate", "{\"sequences\": [\n \"x\\uDC00\"]}", "line 2, column 4",
+       "malformed JSON"},
+      // The parser holds 1,023 levels of containers that hold something: the root object and
+      // 1,022 lists; the 1,023rd list (column 14 + 1,023) is one too many, whatever follows.
+      {"well-formed at the depth limit", "{\"sequences\": " + atLimit + "}", "line 1, column 1037",
+       "too deep"},
+      {"deeper than the limit, faulty below", "{\"sequences\": " + beyondLimit + "}",
+       "line 1, column 1037", "too deep"},
       {"no command", R"({"sequences": [{"seq": 1, "commands": []}]})", "sequences[0].commands",
        "a sequence holds 1 to 7 commands, not 0"},
       {"eight commands", R"({"sequences": [{"seq": 1, "commands": [)" + commands(8) + "]}]}",
@@ -209,6 +228,16 @@ TEST(ContentLoader, BadDocumentsArePlacedAtTheirKeyOrTheirLineAndColumn) {
   EXPECT_EQ(loadStory(R"({"sequences": [{"seq": 1, "commands": [)" + commands(7) + "]}]}").place,
             "")
       << "seven commands are allowed";
+  EXPECT_EQ(loadStory(R"({"sequences": [{"seq": 1, "commands": [{"command": "PLAYSERIF", )"
+                      R"("data": {"text": "\uD83D\uDC57 \u00e9"}}]}]})")
+                .place,
+            "")
+      << "a surrogate pair and a plain escape";
+  EXPECT_EQ(
+      loadStory("{\"sequences\": " + std::string(1022, '[') + "[]" + std::string(1022, ']') + "}")
+          .place,
+      "sequences[0]")
+      << "1,022 lists around an empty one are read (and refused as a story)";
   EXPECT_EQ(loadStory("{\"sequences\": [{\"seq\": 1, \"commands\": [{\"command\": \"PLAYSERIF\", "
                       "\"data\": {\"text\": \"caf\xc3\xa9 \xe3\x81\x82 \xf0\x9f\x91\x97\"}}]}]}")
                 .place,
@@ -306,6 +335,23 @@ TEST(ContentLoader, AnEmptyFileIsMalformedJsonAfterAnyLoad) {
         EXPECT_FALSE(loader.isCached(module));
       }
     }
+  }
+}
+
+TEST(ContentLoader, AFileLargerThanTheParserReadsIsRefusedUnread) {
+  testing::ScratchRoot root;
+  root.write("serif/serifdata_huge.json", "");
+  ContentLoader loader(root.root());
+  // A sparse file: it takes no room, and the loader must not make a buffer of its size.
+  std::filesystem::resize_file(root.root() / "serif/serifdata_huge.json",
+                               simdjson::SIMDJSON_MAXSIZE_BYTES + std::uintmax_t{1});
+  try {
+    loader.load<StoryScriptData>("serif.serifdata_huge", parseStoryScript);
+    ADD_FAILURE() << "loaded";
+  } catch (const ContentError& error) {
+    EXPECT_EQ(error.module(), "serif.serifdata_huge");
+    EXPECT_NE(error.message().find("more than the parser reads"), std::string::npos)
+        << error.message();
   }
 }
 
@@ -452,9 +498,16 @@ TEST(ContentLoader, ALinkSwappedInDuringLoadsIsNeverFollowedOutOfTheRoot) {
     const char* name;
     std::function<void()> step;
   };
+  // Where the file system can exchange two names at once, the folder and a link to outside
+  // take turns under the one name; elsewhere the folder is moved away and a link stands there
+  // for a moment.
+  std::filesystem::create_directory_symlink(outsideFolder, at("serif_link"));
   const std::vector<Swap> swaps = {
       {"the folder for a link",
        [&] {
+         if (::renameat2(AT_FDCWD, at("serif").c_str(), AT_FDCWD, at("serif_link").c_str(),
+                         RENAME_EXCHANGE) == 0)
+           return;
          ::rename(at("serif").c_str(), at("serif_away").c_str());
          ::symlink(outsideFolder.c_str(), at("serif").c_str());
          ::unlink(at("serif").c_str());
@@ -462,10 +515,10 @@ TEST(ContentLoader, ALinkSwappedInDuringLoadsIsNeverFollowedOutOfTheRoot) {
        }},
       {"the file for a link",
        [&] {
-         ::symlink(outsideFile.c_str(), at("serif/link_next").c_str());
-         ::rename(at("serif/link_next").c_str(), at("serif/serifdata_swap.json").c_str());
-         ::link(at("kept/serifdata_three.json").c_str(), at("serif/file_next").c_str());
-         ::rename(at("serif/file_next").c_str(), at("serif/serifdata_swap.json").c_str());
+         ::symlink(outsideFile.c_str(), at("kept/link_next").c_str());
+         ::rename(at("kept/link_next").c_str(), at("serif/serifdata_swap.json").c_str());
+         ::link(at("kept/serifdata_three.json").c_str(), at("kept/file_next").c_str());
+         ::rename(at("kept/file_next").c_str(), at("serif/serifdata_swap.json").c_str());
        }},
   };
   for (const auto& swap : swaps) {
@@ -475,7 +528,7 @@ TEST(ContentLoader, ALinkSwappedInDuringLoadsIsNeverFollowedOutOfTheRoot) {
     });
     ContentLoader loader(root.root());
     int outsideReads = 0;
-    for (int load = 0; load < 4000; ++load) {
+    for (int load = 0; load < 20000; ++load) {
       try {
         if (sequencesOf(loader, "serif.serifdata_swap") != 3u) ++outsideReads;
       } catch (const ModuleNotFoundError&) {
@@ -484,6 +537,11 @@ TEST(ContentLoader, ALinkSwappedInDuringLoadsIsNeverFollowedOutOfTheRoot) {
     done = true;
     writer.join();
     EXPECT_EQ(outsideReads, 0) << swap.name;
+    // The folder ends where it began for the next case.
+    if (!std::filesystem::is_directory(std::filesystem::symlink_status(at("serif")))) {
+      ::renameat2(AT_FDCWD, at("serif").c_str(), AT_FDCWD, at("serif_link").c_str(),
+                  RENAME_EXCHANGE);
+    }
   }
 }
 

@@ -1,6 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <fstream>
+#include <optional>
+#include <thread>
 
 #include "core/content_loader.hpp"
 #include "layer/layer_access.hpp"
@@ -150,6 +153,32 @@ TEST(MapView, AHardStageIdReachesTheVeryRecordOfItsEasyTwin) {
   EXPECT_EQ(host.takeLogs(), (Logs{"MapView_getStageInfo() 900 9003 20", "load mapdata",
                                    "MapView_getStageInfo() 900 9001 10", "already load mapdata",
                                    "MapView_getStageInfo() 900 9003 15", "already load mapdata"}));
+}
+
+// Two host threads read the stamp of a stage record they hold while the calls of another
+// thread stamp that very record (under the thread sanitizer build, a race is reported here).
+TEST(MapView, HostThreadsReadAStampWhileAnotherThreadsCallsStampIt) {
+  MapHost host(testing::fixtureRoot());
+  const auto stage = host.map().getStageInfo(id(900), id(9001), id(10));
+  std::atomic<bool> done = false;
+  std::atomic<int> odd = 0;
+  auto read = [&] {
+    while (!done) {
+      const std::optional<std::int64_t> code = stage->difficulty;
+      if (code != 10 && code != 20) ++odd;
+    }
+  };
+  std::thread reader(read);
+  std::thread otherReader(read);
+  for (int call = 0; call < 2000; ++call) {
+    const bool hard = call % 2 == 1;
+    EXPECT_EQ(host.map().getStageInfo(id(900), id(hard ? 9003 : 9001), id(hard ? 20 : 10)), stage);
+  }
+  done = true;
+  reader.join();
+  otherReader.join();
+  EXPECT_EQ(odd, 0) << "every read sees a code that was stamped";
+  EXPECT_EQ(stage->difficulty, 20) << "the latest request's stamp";
 }
 
 TEST(MapView, AStageTheMapDoesNotHoldIsNil) {
