@@ -5,6 +5,7 @@
 #include <iostream>
 
 #include "lookbook/layer.hpp"
+#include "lookbook/story_vocabulary.hpp"
 
 namespace lookbook::cli {
 
@@ -67,11 +68,28 @@ LogSink standardErrorSink() {
   return [](std::string_view line) { std::cerr << line << '\n'; };
 }
 
-std::string commandName(std::int64_t commandId) {
-  for (const auto& [name, value] : storyCommandTable()) {
-    if (std::get<std::int64_t>(value) == commandId) return name;
+std::string memberName(const Enum& members, std::int64_t value) {
+  for (const auto& [name, member] : members) {
+    if (member == Enum::Value{value}) return name;
   }
   return "";
+}
+
+std::string commandName(std::int64_t commandId) {
+  return memberName(storyVocabulary().STORY_COMMANDID, commandId);
+}
+
+std::string pointText(const Point& point) {
+  return "(" + std::to_string(point.x) + ", " + std::to_string(point.y) + ")";
+}
+
+std::string indentText(const std::string& text, const std::string& indent) {
+  std::string out;
+  for (char c : text) {
+    out += c;
+    if (c == '\n') out += indent;
+  }
+  return out;
 }
 
 }  // namespace lookbook::cli

@@ -7,7 +7,9 @@
 #include <string>
 #include <vector>
 
-#include "lookbook/record_fields.hpp"
+#include "core/record_traits.hpp"
+#include "lookbook/enum.hpp"
+#include "lookbook/point.hpp"
 #include "lookbook/story.hpp"
 
 namespace lookbook::cli {
@@ -92,8 +94,17 @@ Json toJson(const T& value) {
   std::apply([&](const auto&... fields) { (put(fields), ...); }, T::fields());
   return out;
 }
+// The name of the member of `members` whose value is the number `value`, or "" for none.
+std::string memberName(const Enum& members, std::int64_t value);
+
 // The member name of a command id, or "" for an id STORY_COMMANDID lacks.
 std::string commandName(std::int64_t commandId);
+
+// A point as "(x, y)".
+std::string pointText(const Point& point);
+
+// `text` with `indent` after each of its line breaks, for a text printed indented.
+std::string indentText(const std::string& text, const std::string& indent);
 
 // The commands.
 int runPlay(const Arguments& arguments);

@@ -13,10 +13,6 @@
 namespace lookbook::cli {
 namespace {
 
-std::string place(const Point& point) {
-  return "(" + std::to_string(point.x) + ", " + std::to_string(point.y) + ")";
-}
-
 template <class List>
 std::string joined(const List& items) {
   std::ostringstream out;
@@ -29,19 +25,13 @@ std::string joined(const List& items) {
 }
 
 std::string difficultyName(std::int64_t code) {
-  const Enum& difficulties = mapVocabulary().MAP_DIFFCULTY;
-  for (const char* name : {"EASY", "HARD"}) {
-    if (difficulties.number(name) == code) return name;
-  }
-  return "code " + std::to_string(code);
+  auto name = memberName(mapVocabulary().MAP_DIFFCULTY, code);
+  return name.empty() ? "code " + std::to_string(code) : name;
 }
 
 std::string dotTypeName(std::int64_t type) {
-  const Enum& types = mapVocabulary().DOT_TYPE;
-  for (const char* name : {"NORMAL", "SPECIAL", "EVENT"}) {
-    if (types.number(name) == type) return name;
-  }
-  return "type " + std::to_string(type);
+  auto name = memberName(mapVocabulary().DOT_TYPE, type);
+  return name.empty() ? "type " + std::to_string(type) : name;
 }
 
 // A list that the map may leave out, give empty or fill.
@@ -61,7 +51,7 @@ void printMap(const MapInfo& map, std::int64_t chapter, std::int64_t difficulty)
     std::cout << "  rival shown on top: " << optionalList(map.fixedTopNpc) << '\n';
   std::cout << "  points (" << map.eventPoints.size() << "):\n";
   for (const auto& point : map.eventPoints) {
-    std::cout << "    " << point.id << " at " << place(point.pos) << ", links to "
+    std::cout << "    " << point.id << " at " << pointText(point.pos) << ", links to "
               << joined(point.nextIDs) << (point.eventfirst ? "  [first of its line]" : "") << '\n';
   }
   std::cout << "  paths (" << map.wayPoints.size() << "):\n";
@@ -70,7 +60,7 @@ void printMap(const MapInfo& map, std::int64_t chapter, std::int64_t difficulty)
               << path.points.size() << (path.points.size() == 1 ? " dot" : " dots");
     if (!path.points.empty()) {
       std::vector<std::string> dots;
-      for (const auto& dot : path.points) dots.push_back(place(dot));
+      for (const auto& dot : path.points) dots.push_back(pointText(dot));
       std::cout << ": " << joined(dots);
     }
     std::cout << '\n';
@@ -157,7 +147,7 @@ int runWorld(const Arguments& arguments) {
   std::cout << "== world map: " << world->worldInfo.size() << " entries ==\n";
   for (const auto& entry : world->worldInfo) {
     std::cout << "  " << entry.chapterID << "  " << entry.subtitle << "  " << entry.title << "  at "
-              << place(entry.pos)
+              << pointText(entry.pos)
               << (entry.forcedisplay ? ", always shown" : ", shown while it runs") << '\n';
   }
   return 0;

@@ -8,19 +8,6 @@
 namespace lookbook::cli {
 namespace {
 
-std::string describe(const Point& point) {
-  return "(" + std::to_string(point.x) + ", " + std::to_string(point.y) + ")";
-}
-
-std::string indentText(const std::string& text, const std::string& indent) {
-  std::string out;
-  for (char c : text) {
-    out += c;
-    if (c == '\n') out += indent;
-  }
-  return out;
-}
-
 void printLines(long long npcid, const std::string& group, const NpcSerifList& list) {
   std::cout << "character " << npcid << ", line group " << group << ": ";
   if (list.seriflist.empty()) {
@@ -37,15 +24,15 @@ void printLines(long long npcid, const std::string& group, const NpcSerifList& l
 
 void printAnchors(long long npcid, const NpcOffset& offset) {
   std::cout << "character " << npcid << "\n"
-            << "  face  " << describe(offset.face) << '\n'
-            << "  foot  " << describe(offset.foot) << '\n';
+            << "  face  " << pointText(offset.face) << '\n'
+            << "  foot  " << pointText(offset.foot) << '\n';
   if (!offset.balloon_left && !offset.balloon_right) {
     std::cout << "  no balloon anchors\n";
     return;
   }
   auto cell = [](const std::optional<BalloonOffsets>& set,
                  std::optional<Point> BalloonOffsets::*field) {
-    return set && (*set).*field ? describe(*((*set).*field)) : std::string("-");
+    return set && (*set).*field ? pointText(*((*set).*field)) : std::string("-");
   };
   std::cout << "  balloon      left        right\n";
   for (const auto& [kind, field] : BalloonOffsets::kinds()) {

@@ -23,9 +23,7 @@ void printRecord(long long kind, std::optional<long long> index, const OutdoorRe
   std::cout << "  " << (record.soundfile ? "voice " + *record.soundfile : std::string("no voice"))
             << '\n';
   if (record.serif) {
-    std::cout << "    ";
-    for (char c : *record.serif) std::cout << c << (c == '\n' ? "    " : "");
-    std::cout << '\n';
+    std::cout << "    " << indentText(*record.serif, "    ") << '\n';
   }
 }
 

@@ -19,21 +19,8 @@ std::string sideName(std::int64_t pos) {
 }
 
 std::string emotionName(std::int64_t emotion) {
-  static const char* names[] = {"NORMAL1", "NORMAL2",  "NORMAL3", "SMILE",    "SLEEP", "TROUBLE",
-                                "CRY",     "SERIOUS",  "ANGRY",   "SURPRISE", "WINK",  "SAD",
-                                "SHY1",    "SHY2",     "BADMOOD", "CONTEMPT", "FEAR",  "LAUGH",
-                                "SMILE2",  "INTRIGUE", "RAGE"};
-  if (emotion >= 1 && emotion <= 21) return names[emotion - 1];
-  return std::to_string(emotion);
-}
-
-std::string indentText(const std::string& text, const std::string& indent) {
-  std::string out;
-  for (char c : text) {
-    out += c;
-    if (c == '\n') out += indent;
-  }
-  return out;
+  auto name = memberName(storyVocabulary().STORY_EMOTION, emotion);
+  return name.empty() ? std::to_string(emotion) : name;
 }
 
 std::string formatNumber(double value) {

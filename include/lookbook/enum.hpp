@@ -9,14 +9,21 @@
 #include <cstddef>
 #include <cstdint>
 #include <functional>
+#include <iterator>
 #include <memory>
 #include <string>
 #include <string_view>
 #include <unordered_map>
+#include <utility>
 #include <variant>
 #include <vector>
 
+#include "lookbook/export.hpp"
+
 namespace lookbook {
+namespace core {
+struct EnumAccess;
+}
 
 // The place of a call in the caller's source, taken as a default argument
 // (`CallerPlace caller = CallerPlace::current()`), so an error can name the caller's statement.
@@ -30,30 +37,12 @@ struct CallerPlace {
   }
 };
 
-class Enum {
+class LOOKBOOK_API Enum {
  public:
   // A member's value: a plain number or text, with no tie to its enumeration once read.
   using Value = std::variant<std::int64_t, std::string>;
-
-  // One entry of the table Enum is built from. A numeric key k (counted from 1, as in a list)
-  // or a text key that reads as a whole number k ("3", " 3", "+3", "3.0": the rule of
-  // log.hpp) is positional: the member's name is the entry's value (a text) and its value is
-  // k - 1. A text key that reads as a fractional number ("3.5") raises EnumError "can not be
-  // set". Any other text key names the member, whose value is the entry's value as written.
-  struct Entry {
-    Value key;
-    Value value;
-  };
-
-  // Builds from a table of entries, visited in order.
-  static Enum fromEntries(const std::vector<Entry>& entries,
-                          CallerPlace caller = CallerPlace::current());
-  // Builds from a list of names, numbered 0, 1, 2 ... in list order.
-  static Enum fromList(const std::vector<std::string>& names,
-                       CallerPlace caller = CallerPlace::current());
-  // Builds from named members with explicit values.
-  static Enum fromNamed(const std::vector<std::pair<std::string, Value>>& members,
-                        CallerPlace caller = CallerPlace::current());
+  // A member: its name and value.
+  using Member = std::pair<const std::string, Value>;
 
   // A moved-from Enum holds no members and no table: every read of it, len() included, raises
   // EnumError "Enum has been moved from.".
@@ -65,11 +54,8 @@ class Enum {
   // The value of member `name`; raises EnumError for a name that is not a member. Reading the
   // reserved name "len" is not a member read: use len().
   const Value& get(std::string_view name, CallerPlace caller = CallerPlace::current()) const;
-  // The same, reporting a content place (module, file and key) instead of a source position.
-  const Value& getAt(std::string_view name, const std::string& where) const;
   // A member whose value is a number; raises EnumError if absent, or if its value is a text.
   std::int64_t number(std::string_view name, CallerPlace caller = CallerPlace::current()) const;
-  std::int64_t numberAt(std::string_view name, const std::string& where) const;
 
   // The value of member `name`, or null for a name that is not a member (and for a moved-from
   // Enum); raises nothing.
@@ -77,6 +63,34 @@ class Enum {
 
   // The number of members (never counting the reserved `len`).
   std::size_t len(CallerPlace caller = CallerPlace::current()) const;
+
+  // The members in the order the enumeration was built from (`for (const auto& [name, value] :
+  // STORY_COMMANDID)`); a moved-from Enum has none. Each refers into the Enum, which never
+  // changes.
+  class Iterator {
+   public:
+    using iterator_category = std::forward_iterator_tag;
+    using difference_type = std::ptrdiff_t;
+    using value_type = Member;
+    using reference = const Member&;
+    using pointer = const Member*;
+    Iterator() = default;
+    const Member& operator*() const noexcept { return **at_; }
+    const Member* operator->() const noexcept { return *at_; }
+    Iterator& operator++() noexcept {
+      ++at_;
+      return *this;
+    }
+    Iterator operator++(int) noexcept { return Iterator(at_++); }
+    bool operator==(const Iterator&) const = default;
+
+   private:
+    friend class Enum;
+    explicit Iterator(const Member* const* at) : at_(at) {}
+    const Member* const* at_ = nullptr;
+  };
+  Iterator begin() const noexcept;
+  Iterator end() const noexcept;
 
   // Any write: always raises EnumError "Enum is read-only.", whatever the name and value.
   [[noreturn]] void set(std::string_view name, const Value& value,
@@ -94,15 +108,18 @@ class Enum {
       return static_cast<std::size_t>(hash);
     }
   };
-  using Store = std::unordered_map<std::string, Value, NameHash, std::equal_to<>>;
+  // The members by name, and the same members in the order they were built.
+  struct Store {
+    std::unordered_map<std::string, Value, NameHash, std::equal_to<>> byName;
+    std::vector<const Member*> inOrder;
+  };
+  // The library builds its enumerations (core/enum_build.hpp).
+  friend struct core::EnumAccess;
   explicit Enum(std::unique_ptr<const Store> store) : store_(std::move(store)) {}
   // Raises the error of a read of `name` that found no member, or no number, at `where`.
   [[noreturn]] void failRead(std::string_view name, const std::string& where) const;
 
   std::unique_ptr<const Store> store_;
 };
-
-// "file:line" of a source position, as the Enum errors report it.
-std::string describeCaller(const CallerPlace& caller);
 
 }  // namespace lookbook

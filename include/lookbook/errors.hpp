@@ -6,10 +6,12 @@
 #include <stdexcept>
 #include <string>
 
+#include "lookbook/export.hpp"
+
 namespace lookbook {
 
 // Base of all of the layer's errors. what() reads "<where>: <message>" when a place is known.
-class Error : public std::runtime_error {
+class LOOKBOOK_API Error : public std::runtime_error {
  public:
   Error(std::string message, std::string where);
 
@@ -25,19 +27,19 @@ class Error : public std::runtime_error {
 
 // Misuse of an Enum by code: a name defined twice, a read of a name it lacks, any write. A
 // member name that content writes and the vocabulary lacks is a ContentError instead.
-class EnumError : public Error {
+class LOOKBOOK_API EnumError : public Error {
  public:
   using Error::Error;
 };
 
 // scriptLog could not format its arguments (a %d without a number, say).
-class LogFormatError : public Error {
+class LOOKBOOK_API LogFormatError : public Error {
  public:
   using Error::Error;
 };
 
 // A module name that has no module: an invalid name, or no file under the content root.
-class ModuleNotFoundError : public Error {
+class LOOKBOOK_API ModuleNotFoundError : public Error {
  public:
   ModuleNotFoundError(std::string module, std::string file, std::string reason);
   const std::string& module() const noexcept { return module_; }
@@ -51,7 +53,7 @@ class ModuleNotFoundError : public Error {
 // A module whose file is malformed JSON, holds a key of the wrong shape, or names a member its
 // vocabulary lacks: every fault of the content, found at load or when a story runs, is this
 // one type, with the module, its file and the place.
-class ContentError : public Error {
+class LOOKBOOK_API ContentError : public Error {
  public:
   // `place` is a key path ("sequences[3].commands[0].character.pos") or "line L, column C".
   ContentError(std::string module, std::string file, std::string place, std::string message);
@@ -68,13 +70,13 @@ class ContentError : public Error {
 // An entry point used where the layer holds no record for it (a story sequence asked for
 // before any story was entered, a view object that gave no id), or called while the same
 // thread is already inside the layer (see layer.hpp).
-class StateError : public Error {
+class LOOKBOOK_API StateError : public Error {
  public:
   using Error::Error;
 };
 
 // A call given an argument it cannot take (a draw among no records, say).
-class ArgumentError : public Error {
+class LOOKBOOK_API ArgumentError : public Error {
  public:
   using Error::Error;
 };

@@ -11,6 +11,7 @@
 #include <optional>
 #include <string>
 
+#include "lookbook/export.hpp"
 #include "lookbook/log.hpp"
 #include "lookbook/map_records.hpp"
 
@@ -18,7 +19,7 @@ namespace lookbook {
 
 // The host's map view object. MapView calls it only from within MapView_ready, on that call's
 // thread, and keeps no reference to it.
-class MapViewObject {
+class LOOKBOOK_API MapViewObject {
  public:
   virtual ~MapViewObject() = default;
   // Once per MapView_ready: the map record of the asked difficulty, or null when the map has
@@ -35,7 +36,7 @@ class MapViewObject {
 // kept module then stays kept and a later call for that chapter id tries the load again. Every
 // call first enters the layer (layer.hpp): made from within readyComplete it raises StateError
 // and changes nothing.
-class MapView {
+class LOOKBOOK_API MapView {
  public:
   struct State;  // the bridge's state, the library's own
   ~MapView();
@@ -62,25 +63,24 @@ class MapView {
 
   // The kept module's name ("map.mapdata_101"), or "" when nothing is kept.
   const std::string& keptModule() const noexcept;
-  // The kept module, or null.
-  const std::shared_ptr<const MapData>& keptData() const noexcept;
 
  private:
   friend class Layer;
+  friend struct LayerAccess;
   explicit MapView(std::unique_ptr<State> state);
 
   std::unique_ptr<State> state_;
 };
 
 // Entry points over the process-wide layer (see layer.hpp); the same contracts as above.
-void MapView_enter(std::shared_ptr<MapViewObject> cobj);
-void MapView_ready(std::shared_ptr<MapViewObject> cobj, const LogArg& chapterid,
-                   const LogArg& difficulty);
-std::shared_ptr<const MapInfo> MapView_getMapInfo(const LogArg& chapterid,
-                                                  const LogArg& difficulty);
-std::shared_ptr<const StageInfo> MapView_getStageInfo(const LogArg& chapterid,
-                                                      const LogArg& stageid,
-                                                      const LogArg& difficulty);
-void MapView_exit();
+LOOKBOOK_API void MapView_enter(std::shared_ptr<MapViewObject> cobj);
+LOOKBOOK_API void MapView_ready(std::shared_ptr<MapViewObject> cobj, const LogArg& chapterid,
+                                const LogArg& difficulty);
+LOOKBOOK_API std::shared_ptr<const MapInfo> MapView_getMapInfo(const LogArg& chapterid,
+                                                               const LogArg& difficulty);
+LOOKBOOK_API std::shared_ptr<const StageInfo> MapView_getStageInfo(const LogArg& chapterid,
+                                                                   const LogArg& stageid,
+                                                                   const LogArg& difficulty);
+LOOKBOOK_API void MapView_exit();
 
 }  // namespace lookbook

@@ -3,6 +3,7 @@
 #pragma once
 
 #include "lookbook/enum.hpp"
+#include "lookbook/export.hpp"
 
 namespace lookbook {
 
@@ -16,6 +17,6 @@ struct MapVocabulary {
                        // WARPPREV "WP": text values, used by no map
 };
 
-const MapVocabulary& mapVocabulary();
+LOOKBOOK_API const MapVocabulary& mapVocabulary();
 
 }  // namespace lookbook

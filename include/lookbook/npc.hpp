@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "lookbook/enum.hpp"
+#include "lookbook/export.hpp"
 #include "lookbook/log.hpp"
 #include "lookbook/point.hpp"
 #include "lookbook/record_fields.hpp"
@@ -31,11 +32,7 @@ struct NpcVocabulary {
   Enum NPC_SERIFID;     // the line ids, `<group>_<k>` for the k-th line of a group (37 members)
 };
 
-const NpcVocabulary& npcVocabulary();
-
-// The members of each vocabulary as they are built: name and value, in their fixed order.
-const std::vector<std::pair<std::string, Enum::Value>>& npcSerifGroupTable();
-const std::vector<std::pair<std::string, Enum::Value>>& npcSerifIdTable();
+LOOKBOOK_API const NpcVocabulary& npcVocabulary();
 
 // Balloon anchors of one set: one optional point per balloon kind. The kinds keep the names the
 // host knows, `quetion` included.
@@ -56,7 +53,7 @@ struct BalloonOffsets {
 
   using Kind = std::pair<std::string_view, std::optional<Point> BalloonOffsets::*>;
   // The twelve kinds in their fixed order, each with its field.
-  static const std::array<Kind, 12>& kinds();
+  LOOKBOOK_API static const std::array<Kind, 12>& kinds();
 };
 
 // The anchor points of one character's portrait, shared by all its looks. The balloon sets are
@@ -106,7 +103,7 @@ struct NpcSerifList {
 
 // The bridge. State: the modules loaded so far, by character id, kept for the layer's life and
 // written only after a load has succeeded. Every call first enters the layer (layer.hpp).
-class NpcData {
+class LOOKBOOK_API NpcData {
  public:
   struct State;  // the bridge's state, the library's own
   ~NpcData();
@@ -139,9 +136,10 @@ class NpcData {
 };
 
 // Entry points over the process-wide layer (see layer.hpp).
-void NpcData_getSerifData(std::int64_t npcid, const std::optional<LogArg>& serifID = std::nullopt);
-std::shared_ptr<const NpcSerifList> NpcData_getSerifDataWithGroup(
+LOOKBOOK_API void NpcData_getSerifData(std::int64_t npcid,
+                                       const std::optional<LogArg>& serifID = std::nullopt);
+LOOKBOOK_API std::shared_ptr<const NpcSerifList> NpcData_getSerifDataWithGroup(
     std::int64_t npcid, const std::optional<std::string>& groupID);
-std::shared_ptr<const NpcOffset> NpcData_getOffsetData(std::int64_t npcid);
+LOOKBOOK_API std::shared_ptr<const NpcOffset> NpcData_getOffsetData(std::int64_t npcid);
 
 }  // namespace lookbook

@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "lookbook/enum.hpp"
+#include "lookbook/export.hpp"
 #include "lookbook/log.hpp"
 #include "lookbook/record_fields.hpp"
 
@@ -25,7 +26,7 @@ struct OutdoorVocabulary {
   Enum OUTDOOR_RESULT_UITYPE;
 };
 
-const OutdoorVocabulary& outdoorVocabulary();
+LOOKBOOK_API const OutdoorVocabulary& outdoorVocabulary();
 
 // One outing result line. A table's record has every field but, on unvoiced lines, `soundfile`;
 // the empty record handed over for a kind or number that names no record has none.
@@ -50,13 +51,9 @@ struct OutdoorResultInfo {
   }
 };
 
-// The wall clock in whole seconds since the epoch.
-using WallClock = std::function<std::int64_t()>;
-WallClock systemWallClock();
-
 // The bridge. State: the three tables once read, the wall clock and the generator. Every call
-// but drawIndex first enters the layer (layer.hpp).
-class OutdoorData {
+// first enters the layer (layer.hpp).
+class LOOKBOOK_API OutdoorData {
  public:
   struct State;  // the bridge's state, the library's own
   ~OutdoorData();
@@ -74,23 +71,18 @@ class OutdoorData {
   std::shared_ptr<const OutdoorResultInfo> testGetResultUiData(std::int64_t uiType,
                                                                std::int64_t index);
 
-  // Replaces the wall clock (tests set the time); an empty clock restores the system's.
-  void setClock(WallClock clock);
-
-  // The index (1 to count) that a pick draws for a wall-clock second: the first draw of the
-  // generator seeded with it. A count of 0 raises ArgumentError. Touches no layer.
-  static std::int64_t drawIndex(std::int64_t seconds, std::size_t count);
-
  private:
   friend class Layer;
+  friend struct LayerAccess;
   explicit OutdoorData(std::unique_ptr<State> state);
 
   std::unique_ptr<State> state_;
 };
 
 // Entry points over the process-wide layer (see layer.hpp).
-std::shared_ptr<const OutdoorResultInfo> OutdoorData_getResultUiData(std::int64_t uiType);
-std::shared_ptr<const OutdoorResultInfo> OutdoorData_testGetResultUiData(std::int64_t uiType,
-                                                                         std::int64_t index);
+LOOKBOOK_API std::shared_ptr<const OutdoorResultInfo> OutdoorData_getResultUiData(
+    std::int64_t uiType);
+LOOKBOOK_API std::shared_ptr<const OutdoorResultInfo> OutdoorData_testGetResultUiData(
+    std::int64_t uiType, std::int64_t index);
 
 }  // namespace lookbook

@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "lookbook/export.hpp"
 #include "lookbook/log.hpp"
 #include "lookbook/record_fields.hpp"
 #include "lookbook/story_vocabulary.hpp"
@@ -116,7 +117,7 @@ struct StoryCommandParam {
 
 // The host's story view object. The layer calls it only from within an entry point, on that
 // entry point's thread, and keeps it (shared) until another story is entered.
-class StoryViewObject {
+class LOOKBOOK_API StoryViewObject {
  public:
   virtual ~StoryViewObject() = default;
   // The story to play; only the first result counts ("0_1", "capsule_1", ...).
@@ -131,7 +132,7 @@ class StoryViewObject {
 // script and the number of the sequence last asked for. Every call first enters the layer
 // (layer.hpp): made from within one of the view object's callbacks it raises StateError and
 // changes nothing.
-class StoryView {
+class LOOKBOOK_API StoryView {
  public:
   struct State;  // the bridge's state, the library's own
   ~StoryView();
@@ -163,8 +164,8 @@ class StoryView {
 };
 
 // Entry points over the process-wide layer (see layer.hpp).
-void StoryView_enter(std::shared_ptr<StoryViewObject> cobj);
-void StoryView_finishSequence(const LogArg& seqid);
-void StoryView_exit();
+LOOKBOOK_API void StoryView_enter(std::shared_ptr<StoryViewObject> cobj);
+LOOKBOOK_API void StoryView_finishSequence(const LogArg& seqid);
+LOOKBOOK_API void StoryView_exit();
 
 }  // namespace lookbook

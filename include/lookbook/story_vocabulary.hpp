@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "lookbook/enum.hpp"
+#include "lookbook/export.hpp"
 
 namespace lookbook {
 
@@ -22,10 +23,6 @@ struct StoryVocabulary {
   Enum STORY_COMMANDID;  // PLAYSERIF 1 ... DELAY 10000, 34 command ids
 };
 
-const StoryVocabulary& storyVocabulary();
-
-// The command ids as STORY_COMMANDID is built from them: name and value, in id order. The
-// console host uses it to name the ids it prints.
-const std::vector<std::pair<std::string, Enum::Value>>& storyCommandTable();
+LOOKBOOK_API const StoryVocabulary& storyVocabulary();
 
 }  // namespace lookbook

@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "lookbook/export.hpp"
 #include "lookbook/log.hpp"
 #include "lookbook/point.hpp"
 #include "lookbook/record_fields.hpp"
@@ -48,13 +49,13 @@ struct WorldMapInfo {
 };
 
 // The host's world map view object. WorldMapView neither uses nor keeps it.
-class WorldMapViewObject {
+class LOOKBOOK_API WorldMapViewObject {
  public:
   virtual ~WorldMapViewObject() = default;
 };
 
 // The bridge. No state but the table. Every call first enters the layer (layer.hpp).
-class WorldMapView {
+class LOOKBOOK_API WorldMapView {
  public:
   struct State;  // the bridge's state, the library's own
   ~WorldMapView();
@@ -79,8 +80,8 @@ class WorldMapView {
 };
 
 // Entry points over the process-wide layer (see layer.hpp).
-void WorldMapView_enter(std::shared_ptr<WorldMapViewObject> cobj);
-std::shared_ptr<const WorldMapInfo> WorldMapView_getWorldMapInfo();
-void WorldMapView_exit();
+LOOKBOOK_API void WorldMapView_enter(std::shared_ptr<WorldMapViewObject> cobj);
+LOOKBOOK_API std::shared_ptr<const WorldMapInfo> WorldMapView_getWorldMapInfo();
+LOOKBOOK_API void WorldMapView_exit();
 
 }  // namespace lookbook

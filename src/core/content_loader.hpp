@@ -65,6 +65,9 @@ class ContentLoader {
   bool isCached(std::string_view module) const;
   // The names of the modules cached and held, in name order.
   std::vector<std::string> heldModules() const;
+  // The entries the cache has, held or not: an entry whose module no one holds any more stays
+  // until the next load that builds a module.
+  std::size_t entryCount() const noexcept { return cache_.size(); }
 
   // A document larger than this leaves the parser's buffers behind it: the parser gives them
   // back after building the module, so one large module does not keep its parse's memory.

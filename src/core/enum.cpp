@@ -1,7 +1,6 @@
-#include "lookbook/enum.hpp"
-
 #include <optional>
 
+#include "core/enum_build.hpp"
 #include "core/numeric_text.hpp"
 #include "lookbook/errors.hpp"
 
@@ -33,12 +32,15 @@ std::string valueAsName(const Enum::Value& value) {
 
 }  // namespace
 
+namespace core {
+
 std::string describeCaller(const CallerPlace& caller) {
   return std::string(caller.file) + ":" + std::to_string(caller.line);
 }
 
-Enum Enum::fromEntries(const std::vector<Entry>& entries, CallerPlace caller) {
-  auto store = std::make_unique<Store>();
+Enum enumFromEntries(const std::vector<EnumEntry>& entries, CallerPlace caller) {
+  using Value = Enum::Value;
+  auto store = std::make_unique<EnumAccess::Store>();
   for (const auto& entry : entries) {
     std::string name;
     Value value;
@@ -53,37 +55,52 @@ Enum Enum::fromEntries(const std::vector<Entry>& entries, CallerPlace caller) {
       name = std::get<std::string>(entry.key);
       value = entry.value;
     }
-    if (name == reservedName || store->contains(name)) {
+    if (name == reservedName || store->byName.contains(name)) {
       throw EnumError(quoted(name) + " can not be set.", describeCaller(caller));
     }
-    store->emplace(std::move(name), std::move(value));
+    auto [at, added] = store->byName.emplace(std::move(name), std::move(value));
+    store->inOrder.push_back(&*at);
   }
-  return Enum(std::move(store));
+  return EnumAccess::make(std::move(store));
 }
 
-Enum Enum::fromList(const std::vector<std::string>& names, CallerPlace caller) {
-  std::vector<Entry> entries;
+Enum enumFromList(const std::vector<std::string>& names, CallerPlace caller) {
+  std::vector<EnumEntry> entries;
   entries.reserve(names.size());
   for (std::size_t k = 0; k < names.size(); ++k) {
     entries.push_back({static_cast<std::int64_t>(k + 1), names[k]});
   }
-  return fromEntries(entries, caller);
+  return enumFromEntries(entries, caller);
 }
 
-Enum Enum::fromNamed(const std::vector<std::pair<std::string, Value>>& members,
-                     CallerPlace caller) {
-  std::vector<Entry> entries;
+Enum enumFromNamed(const std::vector<std::pair<std::string, Enum::Value>>& members,
+                   CallerPlace caller) {
+  std::vector<EnumEntry> entries;
   entries.reserve(members.size());
   for (const auto& [name, value] : members) entries.push_back({name, value});
-  return fromEntries(entries, caller);
+  return enumFromEntries(entries, caller);
 }
+
+const Enum::Value& memberAt(const Enum& members, std::string_view name, const std::string& where) {
+  if (const Enum::Value* value = members.find(name)) return *value;
+  EnumAccess::failRead(members, name, where);
+}
+
+std::int64_t memberNumberAt(const Enum& members, std::string_view name, const std::string& where) {
+  if (const Enum::Value* value = members.find(name)) {
+    if (const auto* number = std::get_if<std::int64_t>(value)) return *number;
+  }
+  EnumAccess::failRead(members, name, where);
+}
+
+}  // namespace core
 
 // The reads find the member first and spell out their place only for the error they raise.
 
 const Enum::Value* Enum::find(std::string_view name) const noexcept {
   if (!store_) return nullptr;
-  auto found = store_->find(name);
-  return found == store_->end() ? nullptr : &found->second;
+  auto found = store_->byName.find(name);
+  return found == store_->byName.end() ? nullptr : &found->second;
 }
 
 void Enum::failRead(std::string_view name, const std::string& where) const {
@@ -96,35 +113,31 @@ void Enum::failRead(std::string_view name, const std::string& where) const {
 
 const Enum::Value& Enum::get(std::string_view name, CallerPlace caller) const {
   if (const Value* value = find(name)) return *value;
-  failRead(name, describeCaller(caller));
+  failRead(name, core::describeCaller(caller));
 }
 
 std::size_t Enum::len(CallerPlace caller) const {
-  if (!store_) throw EnumError("Enum has been moved from.", describeCaller(caller));
-  return store_->size();
+  if (!store_) throw EnumError("Enum has been moved from.", core::describeCaller(caller));
+  return store_->byName.size();
 }
 
-const Enum::Value& Enum::getAt(std::string_view name, const std::string& where) const {
-  if (const Value* value = find(name)) return *value;
-  failRead(name, where);
+Enum::Iterator Enum::begin() const noexcept {
+  return store_ ? Iterator(store_->inOrder.data()) : Iterator();
+}
+
+Enum::Iterator Enum::end() const noexcept {
+  return store_ ? Iterator(store_->inOrder.data() + store_->inOrder.size()) : Iterator();
 }
 
 std::int64_t Enum::number(std::string_view name, CallerPlace caller) const {
   if (const Value* value = find(name)) {
     if (const auto* number = std::get_if<std::int64_t>(value)) return *number;
   }
-  failRead(name, describeCaller(caller));
-}
-
-std::int64_t Enum::numberAt(std::string_view name, const std::string& where) const {
-  if (const Value* value = find(name)) {
-    if (const auto* number = std::get_if<std::int64_t>(value)) return *number;
-  }
-  failRead(name, where);
+  failRead(name, core::describeCaller(caller));
 }
 
 void Enum::set(std::string_view, const Value&, CallerPlace caller) const {
-  throw EnumError("Enum is read-only.", describeCaller(caller));
+  throw EnumError("Enum is read-only.", core::describeCaller(caller));
 }
 
 }  // namespace lookbook

@@ -7,6 +7,7 @@
 #include <cstring>
 #include <memory>
 
+#include "core/enum_build.hpp"
 #include "lookbook/errors.hpp"
 
 namespace lookbook::core {
@@ -17,7 +18,9 @@ void JsonNode::appendPath(std::string& out) const {
   if (parent_ == nullptr) return;
   parent_->appendPath(out);
   if (index_ != noIndex) {
-    out += "[" + std::to_string(index_) + "]";
+    out += '[';
+    out += std::to_string(index_);
+    out += ']';
   } else {
     if (!out.empty()) out += '.';
     out += key_;
@@ -37,7 +40,7 @@ std::string JsonNode::where() const {
 const Enum::Value& JsonNode::member(const Enum& members, std::string_view name) const {
   if (const Enum::Value* value = members.find(name)) return *value;
   try {
-    return members.getAt(name, {});
+    return memberAt(members, name, {});
   } catch (const EnumError& error) {
     fail(error.message());
   }
@@ -48,7 +51,7 @@ std::int64_t JsonNode::memberNumber(const Enum& members, std::string_view name) 
     if (const auto* number = std::get_if<std::int64_t>(value)) return *number;
   }
   try {
-    return members.numberAt(name, {});
+    return memberNumberAt(members, name, {});
   } catch (const EnumError& error) {
     fail(error.message());
   }

@@ -1,11 +1,10 @@
-#include "lookbook/log.hpp"
-
 #include <cmath>
 #include <cstdio>
 #include <iostream>
 #include <limits>
 
 #include "core/numeric_text.hpp"
+#include "core/script_log.hpp"
 #include "lookbook/errors.hpp"
 
 namespace lookbook {

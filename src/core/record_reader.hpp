@@ -11,7 +11,7 @@
 #include <utility>
 
 #include "core/json_node.hpp"
-#include "lookbook/record_fields.hpp"
+#include "core/record_traits.hpp"
 
 namespace lookbook::core {
 

@@ -41,7 +41,6 @@ Layer::Layer(LayerOptions options) : parts_(std::make_unique<Parts>(std::move(op
 Layer::~Layer() = default;
 
 const std::filesystem::path& Layer::contentRoot() const { return parts_->loader.root(); }
-ScriptLog& Layer::log() { return parts_->log; }
 StoryView& Layer::story() { return parts_->story; }
 MapView& Layer::map() { return parts_->map; }
 WorldMapView& Layer::worldMap() { return parts_->worldMap; }
@@ -49,6 +48,14 @@ NpcData& Layer::npc() { return parts_->npc; }
 OutdoorData& Layer::outdoor() { return parts_->outdoor; }
 
 core::ContentLoader& LayerAccess::loader(Layer& layer) { return layer.parts_->loader; }
+
+const std::shared_ptr<const MapData>& LayerAccess::keptData(const MapView& map) {
+  return map.state_->mMapDataInstance;
+}
+
+void LayerAccess::setClock(OutdoorData& outdoor, WallClock clock) {
+  outdoor.state_->setClock(std::move(clock));
+}
 
 std::filesystem::path defaultContentRoot() {
   if (const char* setting = std::getenv("LOOKBOOK_CONTENT"); setting && *setting) return setting;

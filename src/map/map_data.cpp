@@ -94,7 +94,7 @@ class MemberReader {
 
 // The index of `key` in the table of Record, checked when compiled.
 template <DescribedRecord Record>
-constexpr std::size_t keyOf(std::string_view key) {
+consteval std::size_t keyOf(std::string_view key) {
   const std::size_t index = core::keyIndex(core::keyTableOf<Record>, key);
   if (index == core::keyTableOf<Record>.size()) throw "no such key";
   return index;

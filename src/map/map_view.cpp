@@ -28,9 +28,6 @@ MapView::MapView(std::unique_ptr<State> state) : state_(std::move(state)) {}
 MapView::~MapView() = default;
 
 const std::string& MapView::keptModule() const noexcept { return state_->mMapfile; }
-const std::shared_ptr<const MapData>& MapView::keptData() const noexcept {
-  return state_->mMapDataInstance;
-}
 
 void MapView::enter(const std::shared_ptr<MapViewObject>&) {
   auto held = state_->guard->hold("MapView_enter");

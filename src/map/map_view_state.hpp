@@ -6,12 +6,14 @@
 
 #include "core/call_guard.hpp"
 #include "core/content_loader.hpp"
+#include "core/script_log.hpp"
 #include "lookbook/map.hpp"
 #include "lookbook/world_map.hpp"
+#include "map/map_data.hpp"
 
 namespace lookbook {
 
-struct MapView::State {
+struct LOOKBOOK_LOCAL MapView::State {
   State(core::ContentLoader& loader, const ScriptLog& log, core::CallGuard& guard)
       : loader(&loader), log(&log), guard(&guard) {}
 
@@ -25,7 +27,7 @@ struct MapView::State {
   std::shared_ptr<const MapData> mMapDataInstance;
 };
 
-struct WorldMapView::State {
+struct LOOKBOOK_LOCAL WorldMapView::State {
   State(core::ContentLoader& loader, const ScriptLog& log, core::CallGuard& guard)
       : loader(&loader), log(&log), guard(&guard) {}
 

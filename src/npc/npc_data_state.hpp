@@ -7,12 +7,13 @@
 
 #include "core/call_guard.hpp"
 #include "core/content_loader.hpp"
+#include "core/script_log.hpp"
 #include "lookbook/npc.hpp"
 #include "npc/npc_sheet.hpp"
 
 namespace lookbook {
 
-struct NpcData::State {
+struct LOOKBOOK_LOCAL NpcData::State {
   State(core::ContentLoader& loader, const ScriptLog& log, core::CallGuard& guard);
 
   const NpcSheet& init(std::int64_t npcid);

@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "core/json_node.hpp"
-#include "lookbook/log.hpp"
+#include "core/script_log.hpp"
 #include "lookbook/npc.hpp"
 
 namespace lookbook {

@@ -1,3 +1,4 @@
+#include "core/enum_build.hpp"
 #include "lookbook/npc.hpp"
 
 namespace lookbook {
@@ -11,8 +12,6 @@ Table selfNamed(std::initializer_list<const char*> names) {
   for (const char* name : names) table.emplace_back(name, std::string(name));
   return table;
 }
-
-}  // namespace
 
 const Table& npcSerifGroupTable() {
   static const Table table =
@@ -42,9 +41,11 @@ const Table& npcSerifIdTable() {
   return table;
 }
 
+}  // namespace
+
 const NpcVocabulary& npcVocabulary() {
-  static const NpcVocabulary vocabulary{Enum::fromNamed(npcSerifGroupTable()),
-                                        Enum::fromNamed(npcSerifIdTable())};
+  static const NpcVocabulary vocabulary{core::enumFromNamed(npcSerifGroupTable()),
+                                        core::enumFromNamed(npcSerifIdTable())};
   return vocabulary;
 }
 

@@ -1,6 +1,7 @@
 #include <array>
 #include <chrono>
 
+#include "core/enum_build.hpp"
 #include "core/record_check.hpp"
 #include "core/record_reader.hpp"
 #include "lookbook/errors.hpp"
@@ -72,7 +73,7 @@ std::shared_ptr<const OutdoorResultInfo> emptyRecord() {
 
 const OutdoorVocabulary& outdoorVocabulary() {
   static const OutdoorVocabulary vocabulary{
-      Enum::fromNamed({{"NORMAL", 1}, {"SRARE", 2}, {"LIMIT", 3}})};
+      core::enumFromNamed({{"NORMAL", 1}, {"SRARE", 2}, {"LIMIT", 3}})};
   return vocabulary;
 }
 
@@ -111,14 +112,14 @@ OutdoorData::State::State(core::ContentLoader& loader, const ScriptLog& log, cor
 OutdoorData::OutdoorData(std::unique_ptr<State> state) : state_(std::move(state)) {}
 OutdoorData::~OutdoorData() = default;
 
-void OutdoorData::setClock(WallClock clock) {
-  auto held = state_->guard->hold("OutdoorData.setClock");
-  state_->clock = clock ? std::move(clock) : systemWallClock();
+void OutdoorData::State::setClock(WallClock replacement) {
+  auto held = guard->hold("OutdoorData.setClock");
+  clock = replacement ? std::move(replacement) : systemWallClock();
 }
 
-std::int64_t OutdoorData::drawIndex(std::int64_t seconds, std::size_t count) {
+std::int64_t drawIndex(std::int64_t seconds, std::size_t count) {
   if (count == 0) {
-    throw ArgumentError("a draw needs at least one record to draw from", "OutdoorData.drawIndex");
+    throw ArgumentError("a draw needs at least one record to draw from", "drawIndex");
   }
   std::mt19937_64 generator(static_cast<std::uint64_t>(seconds));
   return static_cast<std::int64_t>(uniformBelow(generator, count)) + 1;

@@ -5,6 +5,7 @@
 #include <cmath>
 #include <optional>
 
+#include "core/enum_build.hpp"
 #include "core/record_check.hpp"
 #include "core/record_reader.hpp"
 #include "core/stored_record.hpp"
@@ -30,7 +31,7 @@ static_assert(commandKeys[1] == "data" && commandKeys[2] == "character" &&
 class CommandIds {
  public:
   CommandIds() {
-    for (const auto& [name, value] : storyCommandTable()) {
+    for (const auto& [name, value] : storyVocabulary().STORY_COMMANDID) {
       std::size_t at = slotOf(name);
       while (!slots_[at].name.empty()) at = (at + 1) % slotCount;
       slots_[at] = Slot{name, std::get<std::int64_t>(value)};
@@ -352,7 +353,7 @@ std::span<const StoryCommand> StoryScriptData::commandsOf(const StorySequence& s
 
 std::string_view StoryScriptData::nameOf(const StoryCommand& command) const {
   if (command.unresolvedName != StoryCommand::none) return unresolvedNames[command.unresolvedName];
-  for (const auto& [name, value] : storyCommandTable()) {
+  for (const auto& [name, value] : storyVocabulary().STORY_COMMANDID) {
     if (std::get<std::int64_t>(value) == command.id) return name;
   }
   return {};
@@ -432,8 +433,8 @@ SequenceFunction StoryScript::getSeqFunc(double seqid) const {
       if (command.unresolvedName != StoryCommand::none) {
         // A name the vocabulary lacks fails here, when its sequence runs, as the format says.
         try {
-          id = storyVocabulary().STORY_COMMANDID.numberAt(
-              data->unresolvedNames[command.unresolvedName], {});
+          id = core::memberNumberAt(storyVocabulary().STORY_COMMANDID,
+                                    data->unresolvedNames[command.unresolvedName], {});
         } catch (const EnumError& error) {
           auto index = static_cast<std::size_t>(sequence - data->sequences().data());
           throw ContentError(source->module, source->file,

@@ -11,8 +11,8 @@
 #include <vector>
 
 #include "core/json_node.hpp"
+#include "core/script_log.hpp"
 #include "core/stored_record.hpp"
-#include "lookbook/log.hpp"
 #include "lookbook/story.hpp"
 
 namespace lookbook {

@@ -6,12 +6,13 @@
 
 #include "core/call_guard.hpp"
 #include "core/content_loader.hpp"
+#include "core/script_log.hpp"
 #include "lookbook/story.hpp"
 #include "story/story_script.hpp"
 
 namespace lookbook {
 
-struct StoryView::State {
+struct LOOKBOOK_LOCAL StoryView::State {
   State(core::ContentLoader& loader, const ScriptLog& log, core::CallGuard& guard)
       : loader(&loader), log(&log), guard(&guard) {}
 

@@ -1,24 +1,27 @@
 #include "lookbook/story_vocabulary.hpp"
 
+#include "core/enum_build.hpp"
+
 namespace lookbook {
 namespace {
 
+// The command ids: name and value, in id order.
+const std::vector<std::pair<std::string, Enum::Value>>& storyCommandTable();
+
 StoryVocabulary buildVocabulary() {
   return StoryVocabulary{
-      Enum::fromList({"NONE", "LEFT", "RIGHT", "LEFTOUT", "RIGHTOUT", "CENTER"}),
-      Enum::fromList({"NONE", "MOVE", "FADEIN", "FADEOUT"}),
-      Enum::fromList({"NONE", "LEFT", "RIGHT", "UP", "DOWN"}),
-      Enum::fromNamed({{"NORMAL1", 1}, {"NORMAL2", 2},   {"NORMAL3", 3},  {"SMILE", 4},
-                       {"SLEEP", 5},   {"TROUBLE", 6},   {"CRY", 7},      {"SERIOUS", 8},
-                       {"ANGRY", 9},   {"SURPRISE", 10}, {"WINK", 11},    {"SAD", 12},
-                       {"SHY1", 13},   {"SHY2", 14},     {"BADMOOD", 15}, {"CONTEMPT", 16},
-                       {"FEAR", 17},   {"LAUGH", 18},    {"SMILE2", 19},  {"INTRIGUE", 20},
-                       {"RAGE", 21}}),
-      Enum::fromNamed(storyCommandTable()),
+      core::enumFromList({"NONE", "LEFT", "RIGHT", "LEFTOUT", "RIGHTOUT", "CENTER"}),
+      core::enumFromList({"NONE", "MOVE", "FADEIN", "FADEOUT"}),
+      core::enumFromList({"NONE", "LEFT", "RIGHT", "UP", "DOWN"}),
+      core::enumFromNamed({{"NORMAL1", 1}, {"NORMAL2", 2},   {"NORMAL3", 3},  {"SMILE", 4},
+                           {"SLEEP", 5},   {"TROUBLE", 6},   {"CRY", 7},      {"SERIOUS", 8},
+                           {"ANGRY", 9},   {"SURPRISE", 10}, {"WINK", 11},    {"SAD", 12},
+                           {"SHY1", 13},   {"SHY2", 14},     {"BADMOOD", 15}, {"CONTEMPT", 16},
+                           {"FEAR", 17},   {"LAUGH", 18},    {"SMILE2", 19},  {"INTRIGUE", 20},
+                           {"RAGE", 21}}),
+      core::enumFromNamed(storyCommandTable()),
   };
 }
-
-}  // namespace
 
 const std::vector<std::pair<std::string, Enum::Value>>& storyCommandTable() {
   static const std::vector<std::pair<std::string, Enum::Value>> table = {
@@ -58,6 +61,8 @@ const std::vector<std::pair<std::string, Enum::Value>>& storyCommandTable() {
       {"DELAY", 10000}};
   return table;
 }
+
+}  // namespace
 
 const StoryVocabulary& storyVocabulary() {
   static const StoryVocabulary vocabulary = buildVocabulary();

@@ -11,14 +11,17 @@
 #include <chrono>
 #include <cstdio>
 #include <cstring>
+#include <fstream>
 #include <functional>
 #include <future>
 #include <thread>
 
+#include "core/module_file.hpp"
 #include "lookbook/errors.hpp"
 #include "lookbook/story.hpp"
 #include "story/story_script.hpp"
 #include "support/recording_host.hpp"
+#include "support/refusals.hpp"
 #include "support/scratch_root.hpp"
 
 namespace lookbook {
@@ -56,30 +59,17 @@ TEST(ContentLoader, ReportsMissingAndMalformedModulesWithNameFileAndPlace) {
     EXPECT_EQ(error.module(), "serif.serifdata_absent");
     EXPECT_NE(error.file().find("serif/serifdata_absent.json"), std::string::npos);
   }
-  struct Case {
-    const char* module;
-    const char* place;
-    const char* message;
-  };
-  const std::vector<Case> cases = {
-      {"serif.serifdata_malformed", "line 3, column 59", "malformed JSON"},
-      {"serif.serifdata_wrong_type", "sequences[0].commands[0].character.pos",
-       "expected a whole number, found a text"},
-      {"serif.serifdata_unknown_key", "sequences[0].commands[0].data.txt", "unknown key \"txt\""},
-      {"serif.serifdata_twice", "sequences[1].seq", "sequence 1 is written twice"},
-  };
-  for (const auto& c : cases) {
-    try {
-      loader.load<StoryScriptData>(c.module, parseStoryScript);
-      ADD_FAILURE() << c.module;
-    } catch (const ContentError& error) {
-      EXPECT_EQ(error.module(), c.module);
-      EXPECT_NE(error.file().find(std::string(c.module).substr(6) + ".json"), std::string::npos);
-      EXPECT_EQ(error.place(), c.place) << c.module;
-      EXPECT_NE(error.message().find(c.message), std::string::npos) << error.message();
-      EXPECT_FALSE(loader.isCached(c.module));
-    }
-  }
+  testing::expectRefused<StoryScriptData>(
+      testing::fixtureRoot(),
+      {
+          {"serif.serifdata_malformed", "line 3, column 59", "malformed JSON"},
+          {"serif.serifdata_wrong_type", "sequences[0].commands[0].character.pos",
+           "expected a whole number, found a text"},
+          {"serif.serifdata_unknown_key", "sequences[0].commands[0].data.txt",
+           "unknown key \"txt\""},
+          {"serif.serifdata_twice", "sequences[1].seq", "sequence 1 is written twice"},
+      },
+      parseStoryScript);
 }
 
 TEST(ContentLoader, OrdinaryLoadCachesAndFreshLoadBuildsAnew) {
@@ -206,6 +196,14 @@ TEST(ContentLoader, BadDocumentsArePlacedAtTheirKeyOrTheirLineAndColumn) {
        "too deep"},
       {"deeper than the limit, faulty below", "{\"sequences\": " + beyondLimit + "}",
        "line 1, column 1037", "too deep"},
+      {"command without its name", oneCommand(R"({"data": {"text": "a line"}})"),
+       "sequences[0].commands[0]", "missing key \"command\""},
+      {"number between 2^63 and 2^64",
+       oneCommand(R"({"command": "CHARACTER_SET", "character": {"id": 9223372036854775808}})"),
+       "sequences[0].commands[0].character.id", "number out of range"},
+      {"largest 64-bit number",
+       oneCommand(R"({"command": "CHARACTER_SET", "character": {"pos": 18446744073709551615}})"),
+       "sequences[0].commands[0].character.pos", "number out of range"},
       {"no command", R"({"sequences": [{"seq": 1, "commands": []}]})", "sequences[0].commands",
        "a sequence holds 1 to 7 commands, not 0"},
       {"eight commands", R"({"sequences": [{"seq": 1, "commands": [)" + commands(8) + "]}]}",
@@ -269,6 +267,37 @@ TEST(ContentLoader, AModuleReachedThroughALinkOutOfTheRootIsRefused) {
   EXPECT_EQ(
       loader.load<StoryScriptData>("serif.serifdata_in", parseStoryScript)->sequences().size(), 3u)
       << "a link that stays inside the root is followed";
+}
+
+TEST(ContentLoader, ALoadSweepsTheEntriesOfModulesNoOneHoldsAndKeepsTheHeldOnes) {
+  ContentLoader loader(testing::fixtureRoot());
+  auto held = loader.load<StoryScriptData>("serif.serifdata_three", parseStoryScript);
+  loader.load<StoryScriptData>("serif.serifdata_plain_numbers", parseStoryScript);
+  EXPECT_EQ(loader.entryCount(), 2u) << "the dropped module's entry stays until the next load";
+  loader.load<StoryScriptData>("serif.serifdata_no_first", parseStoryScript);
+  EXPECT_EQ(loader.entryCount(), 2u) << "that load swept the entry of the module no one held";
+  EXPECT_EQ(loader.heldModules(), std::vector<std::string>{"serif.serifdata_three"});
+  EXPECT_EQ(loader.load<StoryScriptData>("serif.serifdata_three", parseStoryScript), held)
+      << "the sweep kept the entry of the module still held";
+}
+
+TEST(ContentLoader, AFileThatGrowsAfterItIsOpenedIsNotRead) {
+  testing::ScratchRoot root;
+  root.write("serif/serifdata_growing.json", oneCommand(command()));
+  core::RootFolder folder;
+  ASSERT_TRUE(folder.open(root.root()));
+  core::ModuleFile file(folder, "serif/serifdata_growing.json");
+  ASSERT_EQ(file.opened(), core::ModuleFile::Opened::regular);
+  std::ofstream(root.root() / "serif/serifdata_growing.json", std::ios::app) << "  ";
+  std::unique_ptr<char[]> buffer;
+  std::size_t capacity = 0;
+  std::size_t size = 0;
+  EXPECT_EQ(file.read(buffer, capacity, 64, size), core::ModuleFile::Read::changed)
+      << "its size was taken when it was opened";
+
+  core::ModuleFile unchanged(folder, "serif/serifdata_growing.json");
+  EXPECT_EQ(unchanged.read(buffer, capacity, 64, size), core::ModuleFile::Read::whole);
+  EXPECT_EQ(size, oneCommand(command()).size() + 2);
 }
 
 TEST(ContentLoader, ALargeDocumentLeavesNoParseBuffersBehind) {

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include "core/script_log.hpp"
 #include "lookbook/errors.hpp"
 
 namespace lookbook {
@@ -23,6 +24,9 @@ TEST(ScriptLog, FormatsConversions) {
        {std::int64_t{100}, std::int64_t{20}, std::string("extra")},
        "MapView_ready() id1:100 id2:20"},
       {"100%% %s", {std::int64_t{7}}, "100% 7"},
+      {"time %s", {1.23456789}, "time 1.23456789"},
+      {"time %s", {1234567.5}, "time 1234567.5"},
+      {"time %s", {0.5}, "time 0.5"},
   };
   for (const auto& c : cases) {
     std::vector<std::string> lines;

@@ -4,6 +4,8 @@
 #include <optional>
 #include <string>
 
+#include "core/enum_build.hpp"
+#include "core/script_log.hpp"
 #include "lookbook/enum.hpp"
 #include "lookbook/errors.hpp"
 #include "lookbook/log.hpp"
@@ -57,17 +59,17 @@ TEST(NumericText, EnumKeysAndPercentDReadTextsAsNumbersByOneRule) {
     }
     switch (c.asKey) {
       case AsKey::Position: {
-        auto e = Enum::fromEntries({{c.text, std::string("X")}});
+        auto e = core::enumFromEntries({{c.text, std::string("X")}});
         EXPECT_EQ(e.number("X"), c.position - 1);
         break;
       }
       case AsKey::MemberName: {
-        auto e = Enum::fromEntries({{c.text, std::string("X")}});
+        auto e = core::enumFromEntries({{c.text, std::string("X")}});
         EXPECT_EQ(e.get(c.text), Enum::Value(std::string("X")));
         break;
       }
       case AsKey::Refused:
-        EXPECT_THROW(Enum::fromEntries({{c.text, std::string("X")}}), EnumError);
+        EXPECT_THROW(core::enumFromEntries({{c.text, std::string("X")}}), EnumError);
         break;
     }
   }

@@ -16,6 +16,7 @@
 #include "lookbook/map_vocabulary.hpp"
 #include "map/map_data.hpp"
 #include "support/map_host.hpp"
+#include "support/map_modules.hpp"
 #include "support/recording_host.hpp"
 
 namespace lookbook {
@@ -37,16 +38,10 @@ struct ChapterMap {
 const std::vector<ChapterMap>& chapterMaps() {
   static const std::vector<ChapterMap> loaded = [] {
     std::vector<ChapterMap> out;
-    core::ContentLoader loader(testing::contentRoot());
-    for (const auto& file : testing::mapModules(testing::contentRoot())) {
-      if (file.chapterId < 101 || file.chapterId > 108) continue;
-      try {
-        auto data = loader.load<MapData>(file.module, parseMapData);
-        auto easy = data->getMapInfo(10);
-        auto hard = data->getMapInfo(20);
-        if (easy && hard) out.push_back({file.module, file.chapterId - 100, data, easy, hard});
-      } catch (const Error&) {
-      }
+    for (const auto& map : testing::shippedMapModules()) {
+      const auto id = map.file.chapterId;
+      if (id < 101 || id > 108 || !map.easy || !map.hard) continue;
+      out.push_back({map.file.module, id - 100, map.data, map.easy, map.hard});
     }
     return out;
   }();

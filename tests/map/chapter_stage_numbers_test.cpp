@@ -10,6 +10,7 @@
 #include "lookbook/map_records.hpp"
 #include "map/map_data.hpp"
 #include "support/map_host.hpp"
+#include "support/map_modules.hpp"
 #include "support/recording_host.hpp"
 
 namespace lookbook {
@@ -53,18 +54,14 @@ TEST(ChapterStageNumbers, ExpectedFormsOfMainAndSpecialPoints) {
 }
 
 TEST(ChapterStageNumbers, EveryChapterStageCarriesItsPointNumber) {
-  core::ContentLoader loader(testing::contentRoot());
   int checked = 0;
-  for (const auto& file : testing::mapModules(testing::contentRoot())) {
+  // A module that does not load is left out here and fails MapContent's load test.
+  for (const auto& map : testing::shippedMapModules()) {
+    const auto& file = map.file;
     if (file.chapterId < 101 || file.chapterId > 108) continue;  // chapter maps only
     SCOPED_TRACE(file.module);
-    std::shared_ptr<const MapData> data;
-    try {
-      data = loader.load<MapData>(file.module, parseMapData);
-    } catch (const Error&) {
-      continue;  // a module that does not load fails MapContent's load test
-    }
-    auto easy = data->getMapInfo(10);
+    const auto& data = map.data;
+    const auto& easy = map.easy;
     ASSERT_TRUE(easy);
     ASSERT_TRUE(data->offsets().E_OFFSET_N);
     const std::int64_t chapter = file.chapterId - 100;

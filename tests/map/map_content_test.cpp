@@ -16,6 +16,7 @@
 #include "lookbook/map_vocabulary.hpp"
 #include "map/map_data.hpp"
 #include "support/map_host.hpp"
+#include "support/map_modules.hpp"
 #include "support/recording_host.hpp"
 
 namespace lookbook {
@@ -27,35 +28,11 @@ static void PrintTo(const Point& point, std::ostream* out) {
 
 namespace {
 
-struct LoadedMap {
-  testing::MapModuleFile file;
-  std::shared_ptr<const MapData> data;
-  std::shared_ptr<const MapInfo> easy;
-  std::shared_ptr<const MapInfo> hard;
-  bool shared() const { return easy == hard; }
-  // The map records to check: two, or the one both difficulties share.
-  std::vector<std::shared_ptr<const MapInfo>> records() const {
-    if (shared()) return {easy};
-    return {easy, hard};
-  }
-};
+using testing::LoadedMapModule;
+using LoadedMap = LoadedMapModule;
 
 // Every map module present, loaded; a module that does not load is a failure of its own test.
-const std::vector<LoadedMap>& maps() {
-  static const std::vector<LoadedMap> loaded = [] {
-    std::vector<LoadedMap> out;
-    core::ContentLoader loader(testing::contentRoot());
-    for (const auto& file : testing::mapModules(testing::contentRoot())) {
-      try {
-        auto data = loader.load<MapData>(file.module, parseMapData);
-        out.push_back({file, data, data->getMapInfo(10), data->getMapInfo(20)});
-      } catch (const Error&) {
-      }
-    }
-    return out;
-  }();
-  return loaded;
-}
+const std::vector<LoadedMap>& maps() { return testing::shippedMapModules(); }
 
 // Visits each loaded map that has both of its map records.
 void forEachMap(const std::function<void(const LoadedMap&)>& check) {

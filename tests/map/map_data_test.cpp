@@ -182,6 +182,33 @@ TEST(MapData, BadContentFailsAtItsKey) {
          stage(d)["seqs"][1]["storyInfo"] = Json{{"fid", "e900_1"}};
        },
        false, "seqs[1].storyInfo"},
+      {"battle record on a story step",
+       [&](Json& d) { stage(d)["seqs"][0]["battleInfo"] = stage(d)["seqs"][1]["battleInfo"]; },
+       false, "seqs[0].battleInfo"},
+      {"stage id written as a reference and then as a record",
+       [](Json& d) {
+         Json table = Json::object();
+         table["09002"] = Json{{"sameAs", 9001}};  // stage id 9002, written first
+         for (const auto& [key, value] : d["stageinfo"].items()) table[key] = value;
+         d["stageinfo"] = table;
+       },
+       false, "stageinfo.9002"},
+      {"stage id key with a tail after its number",
+       [](Json& d) { d["stageinfo"]["9009x"] = d["stageinfo"]["9001"]; }, false, "stageinfo.9009x"},
+      {"member name run on past its enumeration's name",
+       [&](Json& d) { easy(d)["wayPoints"][0]["type"] = "DOT_TYPEXNORMAL"; }, false,
+       "wayPoints[0].type"},
+      {"step kind run on past its enumeration's name",
+       [&](Json& d) { stage(d)["seqs"][0]["seqtype"] = "SQ_TYPEXSTORY"; }, false,
+       "seqs[0].seqtype"},
+      {"text reference with a key beside ref",
+       [&](Json& d) {
+         stage(d)["displayprm"]["title"] = Json{{"ref", "maptitle"}, {"lang", "en"}};
+       },
+       false, "displayprm.title.lang"},
+      {"position between 2^63 and 2^64",
+       [&](Json& d) { easy(d)["eventPoints"][1]["pos"]["x"] = 9223372036854775808ull; }, false,
+       "eventPoints[1].pos.x"},
       {"eventfirst written false",
        [&](Json& d) { easy(d)["eventPoints"][0]["eventfirst"] = false; }, false,
        "eventPoints[0].eventfirst"},

@@ -30,7 +30,7 @@ TEST(MapView, TheSameChapterTwiceLoadsOnceAndHandsEachDifficultyItsRecord) {
   EXPECT_EQ(host.takeLogs(), (Logs{"MapView_ready() id1:900 id2:10", "load mapdata",
                                    "MapView_ready() preENd", "MapView_ready() id1:900 id2:20",
                                    "already load mapdata", "MapView_ready() preENd"}));
-  const auto& data = host.map().keptData();
+  const auto& data = LayerAccess::keptData(host.map());
   ASSERT_EQ(view->received.size(), 2u);
   EXPECT_EQ(view->received[0], data->getMapInfo(10));
   EXPECT_EQ(view->received[1], data->getMapInfo(20));
@@ -88,7 +88,7 @@ TEST(MapView, AFailingChapterLeavesTheKeptModuleKept) {
     MapHost host(scratch.root());
     auto view = std::make_shared<RecordingMapView>();
     host.map().ready(view, id(900), id(10));
-    auto kept = host.map().keptData();
+    auto kept = LayerAccess::keptData(host.map());
     host.takeLogs();
     if (c.fault == "no module") {
       EXPECT_THROW(host.map().ready(view, id(c.chapter), id(10)), ModuleNotFoundError);
@@ -100,7 +100,7 @@ TEST(MapView, AFailingChapterLeavesTheKeptModuleKept) {
         << "no closing line";
     EXPECT_EQ(view->received.size(), 1u) << "readyComplete is not called";
     EXPECT_EQ(host.map().keptModule(), "map.mapdata_900");
-    EXPECT_EQ(host.map().keptData(), kept);
+    EXPECT_EQ(LayerAccess::keptData(host.map()), kept);
     host.map().getMapInfo(id(900), id(10));
     EXPECT_EQ(host.takeLogs()[1], "already load mapdata");
     EXPECT_ANY_THROW(host.map().getStageInfo(id(c.chapter), id(9001), id(10)));
@@ -114,12 +114,12 @@ TEST(MapView, ExitForgetsTheModuleAndItsStamps) {
   ASSERT_EQ(stamped->difficulty, 20);
   host.map().exit();
   EXPECT_EQ(host.map().keptModule(), "");
-  EXPECT_EQ(host.map().keptData(), nullptr);
+  EXPECT_EQ(LayerAccess::keptData(host.map()), nullptr);
   host.takeLogs();
   host.map().getMapInfo(id(900), id(10));
   EXPECT_EQ(host.takeLogs(), (Logs{"MapView_getMapInfo() id1:900 id2:10", "load mapdata",
                                    "MapView_getMapInfo() end"}));
-  auto fresh = host.map().keptData()->getStageInfo(9001);
+  auto fresh = LayerAccess::keptData(host.map())->getStageInfo(9001);
   EXPECT_NE(fresh, stamped);
   EXPECT_EQ(fresh->difficulty, std::nullopt) << "the stamp was in the old records only";
   host.map().exit();
@@ -220,7 +220,7 @@ TEST(MapView, IdsAreRequiredWholeNumbersCheckedBeforeAnyWork) {
   EXPECT_EQ(host.map().keptModule(), "");
   auto byText = host.map().getMapInfo(LogArg{std::string("900")}, LogArg{10.0});
   EXPECT_EQ(host.takeLogs()[0], "MapView_getMapInfo() id1:900 id2:10");
-  EXPECT_EQ(byText, host.map().keptData()->getMapInfo(10));
+  EXPECT_EQ(byText, LayerAccess::keptData(host.map())->getMapInfo(10));
 }
 
 TEST(MapView, ReadyWithoutAViewObjectFailsBeforeTheLoad) {

@@ -5,6 +5,7 @@
 #include <set>
 
 #include "core/content_loader.hpp"
+#include "core/script_log.hpp"
 #include "lookbook/npc.hpp"
 #include "npc/npc_sheet.hpp"
 #include "support/recording_host.hpp"

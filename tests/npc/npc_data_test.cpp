@@ -4,11 +4,13 @@
 #include <fstream>
 
 #include "core/content_loader.hpp"
+#include "core/script_log.hpp"
 #include "layer/layer_access.hpp"
 #include "lookbook/errors.hpp"
 #include "lookbook/npc.hpp"
 #include "npc/npc_sheet.hpp"
 #include "support/recording_host.hpp"
+#include "support/refusals.hpp"
 #include "support/scratch_root.hpp"
 
 namespace lookbook {
@@ -253,36 +255,21 @@ TEST(NpcData, AFailedLoadIsNotRecordedAndTheNextCallLoadsAgain) {
 }
 
 TEST(NpcSheet, BadModulesAreRefusedWithModuleFileAndKey) {
-  struct Case {
-    const char* module;
-    const char* place;
-    const char* message;
-  };
-  const std::vector<Case> cases = {
-      {"npc.npcdata_unknown_group", "serif[0].group", "\"GACHA_5\" is undefined enumerator."},
-      {"npc.npcdata_powerdown_id", "serif[0].id", "\"BAT_POWERDOWN\" is undefined enumerator."},
-      {"npc.npcdata_both_lists", "root", "not both"},
-      {"npc.npcdata_question_kind", "offset.balloon_left.question",
-       "unknown balloon kind \"question\""},
-      {"npc.npcdata_kind_twice", "offset.balloon_left.grad", "written twice"},
-      {"npc.npcdata_no_foot", "offset", "missing key \"foot\""},
-      {"npc.npcdata_fractional_face", "offset.face.x", "expected a whole number"},
-      {"npc.npcdata_numeric_clip", "serif[0].soundfile", "expected a text, found a number"},
-  };
-  core::ContentLoader loader(testing::fixtureRoot());
-  for (const auto& c : cases) {
-    SCOPED_TRACE(c.module);
-    try {
-      loader.load<NpcSheet>(c.module, parseNpcSheet);
-      ADD_FAILURE();
-    } catch (const Error& error) {
-      EXPECT_NE(error.where().find(c.module), std::string::npos) << error.what();
-      EXPECT_NE(error.where().find(std::string("at ") + c.place), std::string::npos)
-          << error.what();
-      EXPECT_NE(error.message().find(c.message), std::string::npos) << error.what();
-    }
-    EXPECT_FALSE(loader.isCached(c.module));
-  }
+  testing::expectRefused<NpcSheet>(
+      testing::fixtureRoot(),
+      {
+          {"npc.npcdata_unknown_group", "serif[0].group", "\"GACHA_5\" is undefined enumerator."},
+          {"npc.npcdata_powerdown_id", "serif[0].id", "\"BAT_POWERDOWN\" is undefined enumerator."},
+          {"npc.npcdata_both_lists", "root", "not both"},
+          {"npc.npcdata_question_kind", "offset.balloon_left.question",
+           "unknown balloon kind \"question\""},
+          {"npc.npcdata_kind_twice", "offset.balloon_left.grad", "written twice"},
+          {"npc.npcdata_no_foot", "offset", "missing key \"foot\""},
+          {"npc.npcdata_fractional_face", "offset.face.x", "expected a whole number"},
+          {"npc.npcdata_numeric_clip", "serif[0].soundfile", "expected a text, found a number"},
+          {"npc.npcdata_line_without_serif", "serif[0]", "missing key \"serif\""},
+      },
+      parseNpcSheet);
 }
 
 TEST(NpcSheet, ALineIdIsStoredAsItsMembersValue) {

@@ -12,17 +12,23 @@ std::string text(const Enum::Value& value) { return std::get<std::string>(value)
 
 TEST(NpcVocabulary, EveryValueIsItsNameButTheOneShortLineId) {
   const auto& vocabulary = npcVocabulary();
-  EXPECT_EQ(npcSerifGroupTable().size(), 15u);
-  EXPECT_EQ(npcSerifIdTable().size(), 37u);
   EXPECT_EQ(vocabulary.NPC_SERIFGROUP.len(), 15u);
   EXPECT_EQ(vocabulary.NPC_SERIFID.len(), 37u);
-  for (const auto& [name, value] : npcSerifGroupTable()) {
+  std::size_t groups = 0;
+  for (const auto& [name, value] : vocabulary.NPC_SERIFGROUP) {
+    ++groups;
+    EXPECT_EQ(text(value), name);
     EXPECT_EQ(text(vocabulary.NPC_SERIFGROUP.get(name)), name);
   }
-  for (const auto& [name, value] : npcSerifIdTable()) {
+  EXPECT_EQ(groups, 15u) << "iteration visits every member once";
+  std::size_t ids = 0;
+  for (const auto& [name, value] : vocabulary.NPC_SERIFID) {
+    ++ids;
     std::string expected = name == "BAT_POWERDOW" ? "BAT_POWERDOWN" : name;
+    EXPECT_EQ(text(value), expected) << name;
     EXPECT_EQ(text(vocabulary.NPC_SERIFID.get(name)), expected) << name;
   }
+  EXPECT_EQ(ids, 37u);
 }
 
 TEST(NpcVocabulary, PowerDownIsAGroupButItsLineIdLacksTheFinalN) {

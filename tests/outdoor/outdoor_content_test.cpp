@@ -6,6 +6,7 @@
 #include <string_view>
 
 #include "core/content_loader.hpp"
+#include "core/script_log.hpp"
 #include "lookbook/npc.hpp"
 #include "lookbook/outdoor.hpp"
 #include "npc/npc_sheet.hpp"

@@ -8,6 +8,7 @@
 #include "lookbook/outdoor.hpp"
 #include "outdoor/outdoor_tables.hpp"
 #include "support/recording_host.hpp"
+#include "support/refusals.hpp"
 
 namespace lookbook {
 namespace {
@@ -28,7 +29,7 @@ std::string pickLog(std::size_t count, std::int64_t index) {
 // A layer over the shipped content whose wall clock reads `now`.
 struct ClockedHost {
   ClockedHost() : host(testing::contentRoot()) {
-    host.layer.outdoor().setClock([this] {
+    LayerAccess::setClock(host.layer.outdoor(), [this] {
       ++reads;
       return now;
     });
@@ -53,7 +54,7 @@ TEST(OutdoorData, PicksWithinOneSecondGiveTheSameRecord) {
   auto first = clocked.outdoor().getResultUiData(1);
   auto second = clocked.outdoor().getResultUiData(1);
   EXPECT_EQ(first.get(), second.get());
-  std::int64_t index = OutdoorData::drawIndex(clocked.now, 34);
+  std::int64_t index = drawIndex(clocked.now, 34);
   EXPECT_GE(index, 1);
   EXPECT_LE(index, 34);
   EXPECT_EQ(first.get(), clocked.outdoor().testGetResultUiData(1, index).get());
@@ -77,7 +78,7 @@ TEST(OutdoorData, EveryPickReseedsFromTheSecondItIsMadeIn) {
       clocked.now = 1'700'000'000 + second;
       clocked.host.events.clear();
       auto record = clocked.outdoor().getResultUiData(kind.uiType);
-      std::int64_t index = OutdoorData::drawIndex(clocked.now, kind.count);
+      std::int64_t index = drawIndex(clocked.now, kind.count);
       EXPECT_EQ(logs(clocked.host), std::vector<std::string>{pickLog(kind.count, index)});
       EXPECT_EQ(record.get(), clocked.outdoor().testGetResultUiData(kind.uiType, index).get());
       indices.insert(index);
@@ -94,14 +95,14 @@ TEST(OutdoorData, TheDrawCoversEveryIndexAndNoOther) {
   for (std::size_t count : {1u, 12u, 14u, 34u}) {
     std::set<std::int64_t> seen;
     for (std::int64_t second = 0; second < 4000; ++second) {
-      std::int64_t index = OutdoorData::drawIndex(1'600'000'000 + second, count);
+      std::int64_t index = drawIndex(1'600'000'000 + second, count);
       ASSERT_GE(index, 1);
       ASSERT_LE(index, static_cast<std::int64_t>(count));
       seen.insert(index);
     }
     EXPECT_EQ(seen.size(), count);
   }
-  EXPECT_EQ(OutdoorData::drawIndex(42, 34), OutdoorData::drawIndex(42, 34));
+  EXPECT_EQ(drawIndex(42, 34), drawIndex(42, 34));
 }
 
 TEST(OutdoorData, AnUnknownKindGivesANewEmptyRecordAndTouchesNothing) {
@@ -165,27 +166,13 @@ TEST(OutdoorData, MissingTablesFailTheKindsThatNeedThem) {
 }
 
 TEST(OutdoorTables, BadTablesAreRefusedWithModuleFileAndKey) {
-  struct Case {
-    const char* module;
-    const char* place;
-    const char* message;
-  };
-  const std::vector<Case> cases = {
-      {"outdoor.outdoordata_no_bgfile", "normalUiInfo[0]", "missing key \"bgfile\""},
-      {"outdoor.outdoordata_empty_table", "srareUiInfo", "at least one record"},
-  };
-  core::ContentLoader loader(testing::fixtureRoot());
-  for (const auto& c : cases) {
-    SCOPED_TRACE(c.module);
-    try {
-      loader.load<OutdoorTables>(c.module, parseOutdoorTables);
-      ADD_FAILURE();
-    } catch (const ContentError& error) {
-      EXPECT_EQ(error.module(), c.module);
-      EXPECT_EQ(error.place(), c.place);
-      EXPECT_NE(error.message().find(c.message), std::string::npos) << error.what();
-    }
-  }
+  testing::expectRefused<OutdoorTables>(
+      testing::fixtureRoot(),
+      {
+          {"outdoor.outdoordata_no_bgfile", "normalUiInfo[0]", "missing key \"bgfile\""},
+          {"outdoor.outdoordata_empty_table", "srareUiInfo", "at least one record"},
+      },
+      parseOutdoorTables);
 }
 
 }  // namespace

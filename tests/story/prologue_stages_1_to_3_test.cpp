@@ -9,6 +9,7 @@
 
 #include "lookbook/story.hpp"
 #include "support/recording_host.hpp"
+#include "support/story_inspect.hpp"
 
 namespace lookbook {
 namespace {
@@ -35,18 +36,6 @@ std::vector<const HostEvent*> lines(const PlayedStory& story) {
   for (const auto& sequence : story.sequences) {
     for (const auto& command : sequence) {
       if (command.number == commandId("PLAYSERIF")) out.push_back(&command);
-    }
-  }
-  return out;
-}
-
-std::vector<std::string> splitLines(const std::string& text) {
-  std::vector<std::string> out(1);
-  for (char c : text) {
-    if (c == '\n') {
-      out.emplace_back();
-    } else {
-      out.back() += c;
     }
   }
   return out;
@@ -190,7 +179,7 @@ TEST(PrologueStages1To3, EveryLineKeepsTheStoryTextForm) {
       auto played = testing::playStory(testing::contentRoot(), id);
       for (const auto* line : lines(played)) {
         const auto& text = line->param.data->text.value();
-        auto parts = splitLines(text);
+        auto parts = testing::textRows(text);
         EXPECT_GE(parts.size(), 1u);
         EXPECT_LE(parts.size(), 3u) << text;
         for (const auto& part : parts) EXPECT_LE(trimmedLength(part), stage.maxWidth) << part;

@@ -1,10 +1,12 @@
 #include <gtest/gtest.h>
 
+#include "core/script_log.hpp"
 #include "layer/layer_access.hpp"
 #include "lookbook/errors.hpp"
 #include "lookbook/story.hpp"
 #include "story/story_script.hpp"
 #include "support/recording_host.hpp"
+#include "support/scratch_root.hpp"
 
 namespace lookbook {
 namespace {
@@ -134,6 +136,45 @@ TEST(StoryPlayer, AnAbsentStoryLeavesThePreviousOneCurrent) {
   host.events.clear();
   story.finishSequence(LogArg{std::int64_t{1}});
   EXPECT_EQ(kinds(host.events)[2], "seq2.0");
+}
+
+TEST(StoryPlayer, AFailedEnterKeepsThePreviousViewObject) {
+  RecordingLayer host(testing::fixtureRoot());
+  auto& story = host.layer.story();
+  auto first = viewFor(host, "three");
+  story.enter(first);
+  std::vector<HostEvent> missed;
+  auto second = std::make_shared<RecordingView>(std::vector<std::string>{"no_such_story"}, &missed);
+  EXPECT_THROW(story.enter(second), ModuleNotFoundError);
+  host.events.clear();
+  story.finishSequence(LogArg{std::int64_t{1}});
+  EXPECT_EQ(kinds(host.events)[1], "openSequence") << "the first view object plays on";
+  EXPECT_EQ(kinds(missed), std::vector<std::string>{"getIDs"})
+      << "the failed enter's view object was asked for its story and nothing else";
+}
+
+// A text written empty is a text, not an absent key: the host gets "" where the story wrote it.
+TEST(StoryPlayer, AnEmptyTextReachesTheHostAsAnEmptyText) {
+  testing::ScratchRoot root;
+  root.write("serif/serifdata_case.json",
+             R"({"sequences": [{"seq": 1, "commands": [)"
+             R"({"command": "PLAYSERIF", "data": {"text": "", "file": "6_1"},)"
+             R"( "character": {"id": 6, "name": ""}},)"
+             R"({"command": "PLAYSERIF", "data": {"file": "6_2"}}]}]})");
+  RecordingLayer host(root.root());
+  auto view = std::make_shared<RecordingView>(std::vector<std::string>{"case"});
+  host.layer.story().enter(view);
+  std::vector<StoryCommandParam> params;
+  for (const auto& e : view->events()) {
+    if (e.kind == "command") params.push_back(e.param);
+  }
+  ASSERT_EQ(params.size(), 2u);
+  ASSERT_TRUE(params[0].data && params[0].character);
+  EXPECT_EQ(params[0].data->text, std::optional<std::string>(""));
+  EXPECT_EQ(params[0].character->name, std::optional<std::string>(""));
+  EXPECT_EQ(params[0].data->file, std::optional<std::string>("6_1"));
+  ASSERT_TRUE(params[1].data);
+  EXPECT_EQ(params[1].data->text, std::nullopt) << "an absent text stays absent";
 }
 
 TEST(StoryPlayer, EveryEnterPlaysFromSequenceOneOfAFreshScript) {

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "lookbook/map_records.hpp"
+#include "map/map_data.hpp"
 #include "support/map_host.hpp"
 
 namespace lookbook::testing {
@@ -19,6 +19,8 @@ struct LoadedMapModule {
   std::shared_ptr<const MapInfo> hard;  // the record for 20, or null
   // The distinct map records: one where both difficulties share it (the prologue), else two.
   std::vector<std::shared_ptr<const MapInfo>> records() const;
+  // True where both difficulties share one record.
+  bool shared() const { return easy == hard; }
 };
 
 // The modules under the shipped content root that load, in chapter id order. A module that does

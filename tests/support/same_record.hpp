@@ -4,7 +4,7 @@
 
 #include <tuple>
 
-#include "lookbook/record_fields.hpp"
+#include "core/record_traits.hpp"
 
 namespace lookbook::testing {
 

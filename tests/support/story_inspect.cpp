@@ -10,7 +10,7 @@
 namespace lookbook::testing {
 
 std::string commandName(std::int64_t id) {
-  for (const auto& [name, value] : storyCommandTable())
+  for (const auto& [name, value] : storyVocabulary().STORY_COMMANDID)
     if (value == Enum::Value{id}) return name;
   return std::to_string(id);
 }
