@@ -25,6 +25,8 @@ bool sameValue(const T& a, const T& b) {
       if (!sameValue(a[i], b[i])) return false;
     }
     return true;
+  } else if constexpr (StampMember<T>) {
+    return a.load() == b.load();  // a stamp the layer writes, compared as the code it holds
   } else {
     return a == b;
   }
