@@ -60,15 +60,20 @@ void domLoad(simdjson::dom::parser& parser, const std::string& file) {
 
 // One module's fresh load by the layer's loader beside the DOM load of its file, taken in
 // turns, in alternating order, within each iteration. The iteration's time is the layer's
-// load; the counters give both per load and their ratio.
+// load; the counters give both per load and their ratio. A file larger than the loader keeps
+// parse buffers for is also loaded by a DOM parser made anew each time (`fresh_dom_us`): the
+// loader gives those buffers back after such a load, so its next load makes them again.
 template <class T>
 void freshLoadBesideDom(benchmark::State& state, const std::string& module,
-                        std::function<T(const lookbook::core::JsonNode&)> build) {
-  lookbook::core::ContentLoader loader(contentRoot);
+                        std::function<T(const lookbook::core::JsonNode&)> build,
+                        const fs::path& root = contentRoot) {
+  lookbook::core::ContentLoader loader(root);
   const std::string file = loader.fileFor(module).string();
+  const bool large = fs::file_size(file) > lookbook::core::ContentLoader::keptParseCapacity;
   simdjson::dom::parser parser;
   double layerSeconds = 0;
   double domSeconds = 0;
+  double freshDomSeconds = 0;
   bool domFirst = false;
   auto timeLayer = [&] {
     auto start = Clock::now();
@@ -82,6 +87,11 @@ void freshLoadBesideDom(benchmark::State& state, const std::string& module,
     auto start = Clock::now();
     domLoad(parser, file);
     domSeconds += seconds(Clock::now() - start);
+    if (!large) return;
+    start = Clock::now();
+    simdjson::dom::parser fresh;
+    domLoad(fresh, file);
+    freshDomSeconds += seconds(Clock::now() - start);
   };
   for (auto _ : state) {
     domFirst = !domFirst;
@@ -94,6 +104,10 @@ void freshLoadBesideDom(benchmark::State& state, const std::string& module,
   state.counters["layer_us"] = 1e6 * layerSeconds / loads;
   state.counters["dom_us"] = 1e6 * domSeconds / loads;
   state.counters["layer_over_dom"] = layerSeconds / domSeconds;
+  if (large) {
+    state.counters["fresh_dom_us"] = 1e6 * freshDomSeconds / loads;
+    state.counters["layer_over_fresh_dom"] = layerSeconds / freshDomSeconds;
+  }
   state.counters["file_bytes"] = static_cast<double>(fs::file_size(file));
   state.SetLabel(module);
 }
@@ -103,8 +117,102 @@ void BM_FreshLoadLargestStory(benchmark::State& state) {
       state, "serif." + largestStem("serif", "serifdata_"), lookbook::parseStoryScript);
 }
 
+// A typical story: the opening's first scene.
+void BM_FreshLoadTypicalStory(benchmark::State& state) {
+  freshLoadBesideDom<lookbook::StoryScriptData>(state, "serif.serifdata_0_1",
+                                                lookbook::parseStoryScript);
+}
+
 void BM_FreshLoadMap101(benchmark::State& state) {
   freshLoadBesideDom<lookbook::MapData>(state, "map.mapdata_101", lookbook::parseMapData);
+}
+
+// A content root holding one map: map 101 written `times` over, its points and paths repeated
+// in each map record and its stage records under ids moved on by 100000 a round (a sameAs
+// naming the record of its own round). Removed with the object.
+class ScaledMap {
+ public:
+  static constexpr const char* module = "map.mapdata_101";
+
+  explicit ScaledMap(int times) {
+    std::string pattern = (fs::temp_directory_path() / "lookbook_bench_XXXXXX").string();
+    if (::mkdtemp(pattern.data()) == nullptr) throw std::runtime_error("cannot make " + pattern);
+    root_ = pattern;
+    fs::create_directories(root_ / "map");
+    const auto source = contentRoot / "map" / "mapdata_101.json";
+    simdjson::dom::parser parser;
+    simdjson::dom::element document;
+    if (parser.load(source.string()).get(document) != simdjson::SUCCESS) {
+      throw std::runtime_error("cannot read " + source.string());
+    }
+    auto quoted = [](std::string_view text) { return "\"" + std::string(text) + "\""; };
+    std::string text = "{";
+    for (auto [key, value] : document.get_object()) {
+      if (key != "mapinfo" && key != "stageinfo")
+        text += quoted(key) + ": " + simdjson::minify(value) + ",\n";
+    }
+    text += R"("mapinfo": {)";
+    bool firstMap = true;
+    for (auto [difficulty, record] : document["mapinfo"].get_object()) {
+      text += (firstMap ? "\n" : ",\n") + quoted(difficulty) + ": {";
+      firstMap = false;
+      bool firstKey = true;
+      for (auto [key, value] : record.get_object()) {
+        text += (firstKey ? "" : ", ") + quoted(key) + ": ";
+        firstKey = false;
+        if (key != "eventPoints" && key != "wayPoints") {
+          text += simdjson::minify(value);
+          continue;
+        }
+        std::string elements;
+        for (auto element : value.get_array())
+          elements += (elements.empty() ? "" : ", ") + simdjson::minify(element);
+        text += "[";
+        for (int round = 0; round < times; ++round) text += (round > 0 ? ",\n" : "") + elements;
+        text += "]";
+      }
+      text += "}";
+    }
+    text +=
+        "},\n"
+        R"("stageinfo": {)";
+    bool firstStage = true;
+    for (int round = 0; round < times; ++round) {
+      for (auto [key, value] : document["stageinfo"].get_object()) {
+        const std::int64_t id = std::stoll(std::string(key)) + std::int64_t{100000} * round;
+        text += (firstStage ? "\n" : ",\n") + quoted(std::to_string(id)) + ": ";
+        firstStage = false;
+        simdjson::dom::element target;
+        if (value["sameAs"].get(target) == simdjson::SUCCESS) {
+          text += R"({"sameAs": )" +
+                  std::to_string(std::int64_t(target) + std::int64_t{100000} * round) + "}";
+        } else {
+          text += simdjson::minify(value);
+        }
+      }
+    }
+    text += "}}\n";
+    std::ofstream(root_ / "map" / "mapdata_101.json") << text;
+  }
+  ~ScaledMap() {
+    std::error_code ignored;
+    fs::remove_all(root_, ignored);
+  }
+  ScaledMap(const ScaledMap&) = delete;
+  ScaledMap& operator=(const ScaledMap&) = delete;
+
+  const fs::path& root() const { return root_; }
+
+ private:
+  fs::path root_;
+};
+
+// Map 101 scaled `state.range(0)` times: a load's cost beside the DOM load as a map grows.
+void BM_FreshLoadScaledMap(benchmark::State& state) {
+  ScaledMap map(static_cast<int>(state.range(0)));
+  freshLoadBesideDom<lookbook::MapData>(state, ScaledMap::module, lookbook::parseMapData,
+                                        map.root());
+  state.SetLabel("map.mapdata_101 x" + std::to_string(state.range(0)));
 }
 
 void BM_FreshLoadLargestCharacter(benchmark::State& state) {
@@ -241,7 +349,9 @@ void BM_FullPlayOfAStory100TimesTheLargest(benchmark::State& state) {
 }
 
 BENCHMARK(BM_FreshLoadLargestStory)->UseManualTime()->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_FreshLoadTypicalStory)->UseManualTime()->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_FreshLoadMap101)->UseManualTime()->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_FreshLoadScaledMap)->Arg(10)->Arg(100)->UseManualTime()->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_FreshLoadLargestCharacter)->UseManualTime()->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_FreshLoadOutingTables)->UseManualTime()->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_StoryStep)->Unit(benchmark::kNanosecond);

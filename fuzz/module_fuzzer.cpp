@@ -82,7 +82,22 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
                                   }
                                 });
 #elif LOOKBOOK_FUZZ_MODULE_map
-  loadAndCheck<MapData>(loader, "map.mapdata_1", "map/mapdata_1.json", bytes, parseMapData, none);
+  loadAndCheck<MapData>(
+      loader, "map.mapdata_1", "map/mapdata_1.json", bytes, parseMapData,
+      [](const MapData& map, simdjson::dom::element root) {
+        // A loaded map builds its records on request: every one of them builds, one to a key.
+        try {
+          simdjson::dom::object table;
+          if (root["stageinfo"].get(table) != simdjson::SUCCESS ||
+              table.size() != map.stageinfo().size() ||
+              root["mapinfo"].get(table) != simdjson::SUCCESS ||
+              table.size() != map.mapinfo().size()) {
+            fault("the map's tables are not the document's");
+          }
+        } catch (const Error& error) {
+          fault(std::string("a record of a loaded map does not build: ") + error.what());
+        }
+      });
   loadAndCheck<WorldMapInfo>(
       loader, "world.worldmap", "world/worldmap.json", bytes, parseWorldMapInfo,
       [](const WorldMapInfo& world, simdjson::dom::element root) {

@@ -1,11 +1,11 @@
 // The map records.
 //
 // A map data module ("map.mapdata_<chapterid>") holds one MapInfo per difficulty and one
-// StageInfo per stage id. Records are built once per load and handed out by shared pointer,
-// never copied: two keys that share a record (the prologue's two difficulties, a HARD stage id
-// and its EASY twin) hand out the very same object, and a record the host keeps stays valid
-// after the module that built it is dropped. Optional keys are std::optional: absent, empty
-// and present stay three different things.
+// StageInfo per stage id. Each record is built once per load, on its first request, and handed
+// out by shared pointer, never copied: two keys that share a record (the prologue's two
+// difficulties, a HARD stage id and its EASY twin) hand out the very same object, and a record the
+// host keeps stays valid after the module that built it is dropped. Optional keys are
+// std::optional: absent, empty and present stay three different things.
 #pragma once
 
 #include <atomic>

@@ -139,7 +139,7 @@ void ContentLoader::parse(std::string_view module,
     throw ContentError(source.module, source.file, offset ? describeOffset(text, *offset) : "root",
                        std::string("malformed JSON: ") + simdjson::error_message(error));
   }
-  build(JsonNode(root, source));
+  build(JsonNode(root, source, parser_.doc, text.size() > keptParseCapacity));
 }
 
 }  // namespace lookbook::core

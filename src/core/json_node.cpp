@@ -4,6 +4,8 @@
 #include <charconv>
 #include <cmath>
 #include <cstdlib>
+#include <cstring>
+#include <memory>
 
 #include "core/enum_build.hpp"
 #include "lookbook/errors.hpp"
@@ -53,6 +55,106 @@ std::int64_t JsonNode::memberNumber(const Enum& members, std::string_view name) 
   } catch (const EnumError& error) {
     fail(error.message());
   }
+}
+
+namespace {
+
+// The tape of a parsed document: each value one word (a number two), a container its opening
+// and closing words, the opening naming the index after the closing one; a text names its
+// place in the text buffer, where its length (four bytes), its bytes and a zero stand. Texts
+// stand in the buffer in tape order.
+class Tape {
+ public:
+  explicit Tape(const std::uint64_t* words) : words_(words) {}
+
+  char type(std::size_t at) const { return static_cast<char>(words_[at] >> 56); }
+  std::uint64_t payload(std::size_t at) const {
+    return words_[at] & simdjson::internal::JSON_VALUE_MASK;
+  }
+  bool isContainer(std::size_t at) const { return type(at) == '{' || type(at) == '['; }
+  // The index after the value at `at`.
+  std::size_t after(std::size_t at) const {
+    if (isContainer(at)) return static_cast<std::uint32_t>(words_[at]);
+    const char kind = type(at);
+    return at + (kind == 'l' || kind == 'u' || kind == 'd' ? 2 : 1);
+  }
+
+  // The index of the last text at or within the value at `at`, or 0 for none. It looks into
+  // the last values only: the last text of an object is within its last member, at the latest
+  // its key; an array's is within the last of its elements that holds one.
+  std::size_t lastText(std::size_t at) const {
+    if (type(at) == '"') return at;
+    if (!isContainer(at)) return 0;
+    const std::size_t end = after(at) - 1;  // the closing word
+    if (type(at) == '{') {
+      std::size_t lastKey = 0;
+      for (std::size_t key = at + 1; key < end; key = after(key + 1)) lastKey = key;
+      if (lastKey == 0) return 0;
+      const std::size_t within = lastText(lastKey + 1);
+      return within != 0 ? within : lastKey;
+    }
+    // An array: its elements from the last backwards, found by a pass forwards that keeps
+    // the last element that surely holds a text and every one after it that may.
+    std::size_t sure = 0;
+    std::size_t maybe[16];
+    std::size_t maybeCount = 0;
+    bool overflow = false;
+    for (std::size_t element = at + 1; element < end; element = after(element)) {
+      const char kind = type(element);
+      if (kind == '"' || (kind == '{' && after(element) > element + 2)) {
+        sure = element;
+        maybeCount = 0;
+      } else if (kind == '[' && after(element) > element + 2) {
+        if (maybeCount == 16) overflow = true;
+        maybe[maybeCount++ % 16] = element;
+      }
+    }
+    if (overflow) return lastTextByScan(at);
+    while (maybeCount > 0) {
+      if (const std::size_t within = lastText(maybe[--maybeCount]); within != 0) return within;
+    }
+    return sure == 0 ? 0 : lastText(sure);
+  }
+
+  // lastText by a pass over every word within.
+  std::size_t lastTextByScan(std::size_t at) const {
+    std::size_t last = 0;
+    const std::size_t end = after(at);
+    for (std::size_t word = at; word < end;
+         word += type(word) == 'l' || type(word) == 'u' || type(word) == 'd' ? 2 : 1) {
+      if (type(word) == '"') last = word;
+    }
+    return last;
+  }
+
+ private:
+  const std::uint64_t* words_;
+};
+
+}  // namespace
+
+simdjson::dom::document copyDocument(const simdjson::dom::document& document) {
+  // The tape starts with the root word, which names the index of its closing twin, the last.
+  const Tape tape(document.tape.get());
+  const std::size_t last = static_cast<std::size_t>(tape.payload(0));
+  std::size_t textsEnd = 0;
+  if (const std::size_t text = tape.lastText(1); text != 0) {
+    const std::size_t offset = static_cast<std::size_t>(tape.payload(text));
+    std::uint32_t length = 0;
+    std::memcpy(&length, document.string_buf.get() + offset, sizeof length);
+    textsEnd = offset + sizeof length + length + 1;
+  }
+  simdjson::dom::document copy;
+  copy.tape = std::make_unique_for_overwrite<std::uint64_t[]>(last + 1);
+  std::memcpy(copy.tape.get(), document.tape.get(), (last + 1) * sizeof(std::uint64_t));
+  copy.string_buf = std::make_unique_for_overwrite<std::uint8_t[]>(textsEnd + 1);
+  std::memcpy(copy.string_buf.get(), document.string_buf.get(), textsEnd);
+  return copy;
+}
+
+simdjson::dom::document JsonNode::keepDocument() const {
+  if (documentGoes_) return std::move(*document_);
+  return copyDocument(*document_);
 }
 
 void JsonNode::fail(const std::string& message) const {

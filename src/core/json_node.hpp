@@ -32,6 +32,21 @@ class JsonNode {
   // The root of a document.
   JsonNode(simdjson::dom::element element, const ModuleSource& source)
       : element_(element), source_(&source) {}
+  // The root of a document the loader has parsed, with that document, which a reader that
+  // keeps the module compactly takes (keepDocument). `documentGoes`: the loader gives the
+  // document's buffers back after this load.
+  JsonNode(simdjson::dom::element element, const ModuleSource& source,
+           simdjson::dom::document& document, bool documentGoes)
+      : element_(element), source_(&source), document_(&document), documentGoes_(documentGoes) {}
+
+  // The parsed document of a root the loader made, else null. It is reused by the next load.
+  const simdjson::dom::document* document() const noexcept { return document_; }
+  // The document of a root the loader made, for a module that reads its records later: the
+  // document itself where the loader would give its buffers back (no node of it may be read
+  // after this), else a copy of what it uses (copyDocument).
+  simdjson::dom::document keepDocument() const;
+  // The parsed value itself, for a check that needs no places (core/record_check.hpp).
+  simdjson::dom::element element() const noexcept { return element_; }
 
   // The key path from the root, "root" for the root itself.
   std::string path() const;
@@ -102,6 +117,10 @@ class JsonNode {
   // Visits an object's members in their written order, as `visit(key, member)`.
   template <class Visit>
   void forEachMember(Visit&& visit) const;
+  // Visits the member that stands `ordinal`-th in this object's written order (from 0), as
+  // `visit(key, member)`; visits nothing past the end.
+  template <class Visit>
+  void visitMemberAt(std::size_t ordinal, Visit&& visit) const;
   // Visits an array's elements in order.
   template <class Visit>
   void forEachElement(Visit&& visit) const;
@@ -139,6 +158,8 @@ class JsonNode {
   simdjson::dom::element element_;
   const ModuleSource* source_;
   const JsonNode* parent_ = nullptr;
+  simdjson::dom::document* document_ = nullptr;
+  bool documentGoes_ = false;
   std::string_view key_;         // the member key within the parent object (document text)
   std::size_t index_ = noIndex;  // or the element's place within the parent list
 };
@@ -223,10 +244,24 @@ void JsonNode::forEachMember(Visit&& visit) const {
 }
 
 template <class Visit>
+void JsonNode::visitMemberAt(std::size_t ordinal, Visit&& visit) const {
+  for (auto [key, value] : asObject()) {
+    if (ordinal-- == 0) {
+      visit(key, JsonNode(value, *this, key, noIndex));
+      return;
+    }
+  }
+}
+
+template <class Visit>
 void JsonNode::forEachElement(Visit&& visit) const {
   std::size_t index = 0;
   for (auto value : asArray()) visit(JsonNode(value, *this, {}, index++));
 }
+
+// A copy of a parsed document that holds only what the document uses (its tape and its
+// texts), not the parser's capacity: a module kept compactly reads its records from it later.
+simdjson::dom::document copyDocument(const simdjson::dom::document& document);
 
 // Byte offset of the first syntax error in `text`, or nothing if it is well-formed JSON.
 std::optional<std::size_t> locateSyntaxError(std::string_view text);

@@ -3,6 +3,7 @@
 #include <array>
 #include <optional>
 
+#include "core/record_check.hpp"
 #include "core/record_reader.hpp"
 #include "lookbook/errors.hpp"
 
@@ -58,6 +59,94 @@ NpcSerifEntry parseEntry(const JsonNode& node) {
   return entry;
 }
 
+// The quick reading of a module: straight from the parsed document, with no place kept. A
+// document it refuses (core::Refused) is read again by the reading above, which names places.
+namespace quick {
+
+using core::Element;
+using core::refuse;
+
+struct Values : core::PlainQuick {
+  void operator()(Element element, BalloonOffsets& out, core::Checked<BalloonOffsets>) const {
+    simdjson::dom::object object;
+    if (element.get_object().get(object) != simdjson::SUCCESS) refuse();
+    for (auto [key, value] : object) {
+      bool known = false;
+      for (const auto& [kind, field] : BalloonOffsets::kinds()) {
+        if (kind != key) continue;
+        if (out.*field) refuse();  // written twice
+        core::quickFields(value, (out.*field).emplace(), *this);
+        known = true;
+        break;
+      }
+      if (!known) refuse();
+    }
+  }
+};
+
+// A member name of `vocabulary` that holds a text, read as that text.
+std::string memberValue(const Enum& vocabulary, Element element) {
+  std::string_view name;
+  if (element.get_string().get(name) != simdjson::SUCCESS) refuse();
+  const Enum::Value* value = vocabulary.find(name);
+  const auto* text = value ? std::get_if<std::string>(value) : nullptr;
+  if (text == nullptr) refuse();
+  return *text;
+}
+
+std::string textOf(Element element) {
+  std::string_view text;
+  if (element.get_string().get(text) != simdjson::SUCCESS) refuse();
+  return std::string(text);
+}
+
+[[gnu::flatten]] NpcSheet readSheet(Element root) {
+  static constexpr std::array<std::string_view, 4> keys = {"logsGetSerifTable", "seriflist",
+                                                           "serif", "offset"};
+  static constexpr std::array<std::string_view, 4> entryKeys = {"id", "group", "serif",
+                                                                "soundfile"};
+  const auto& vocabulary = npcVocabulary();
+  simdjson::dom::object object;
+  if (root.get_object().get(object) != simdjson::SUCCESS) refuse();
+  std::array<std::optional<Element>, 4> members;
+  for (auto [key, value] : object) {
+    const std::size_t index = core::keyIndex(keys, key);
+    if (index >= keys.size() || members[index]) refuse();
+    members[index] = value;
+  }
+  const auto& [flag, seriflist, serif, offsetNode] = members;
+  if (seriflist.has_value() == serif.has_value() || !offsetNode) refuse();
+  simdjson::dom::array list;
+  if ((seriflist ? *seriflist : *serif).get_array().get(list) != simdjson::SUCCESS) refuse();
+  std::vector<NpcSerifEntry> lines;
+  lines.reserve(list.size());
+  for (Element node : list) {
+    simdjson::dom::object fields;
+    if (node.get_object().get(fields) != simdjson::SUCCESS) refuse();
+    NpcSerifEntry& entry = lines.emplace_back();
+    std::uint64_t seen = 0;
+    for (auto [key, value] : fields) {
+      const std::size_t index = core::keyIndex(entryKeys, key);
+      if (index >= entryKeys.size() || (seen & (std::uint64_t{1} << index)) != 0) refuse();
+      seen |= std::uint64_t{1} << index;
+      switch (index) {
+        case 0: entry.id = memberValue(vocabulary.NPC_SERIFID, value); break;
+        case 1: entry.group = memberValue(vocabulary.NPC_SERIFGROUP, value); break;
+        case 2: entry.serif = textOf(value); break;
+        default: entry.soundfile = textOf(value); break;
+      }
+    }
+    if ((seen & 0b0111) != 0b0111) refuse();
+  }
+  bool logs = false;
+  if (flag && flag->get_bool().get(logs) != simdjson::SUCCESS) refuse();
+  auto offset = std::make_shared<NpcOffset>();
+  core::quickFields(*offsetNode, *offset, Values{});
+  return NpcSheet(seriflist ? "seriflist" : "serif", logs, std::move(lines), std::move(offset));
+}
+
+}  // namespace quick
+
 }  // namespace
 
 const std::array<BalloonOffsets::Kind, 12>& BalloonOffsets::kinds() {
@@ -89,6 +178,13 @@ const std::vector<NpcSerifEntry>& NpcSheet::getSerifTable(const ScriptLog& log) 
 }
 
 NpcSheet parseNpcSheet(const JsonNode& root) {
+  if (root.document() != nullptr) {
+    try {
+      return quick::readSheet(root.element());
+    } catch (const core::Refused&) {
+      // Read again below, so that a fault names its place.
+    }
+  }
   static constexpr std::array<std::string_view, 4> keys = {"logsGetSerifTable", "seriflist",
                                                            "serif", "offset"};
   std::array<std::optional<JsonNode>, 4> members;

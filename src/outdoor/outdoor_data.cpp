@@ -2,6 +2,7 @@
 #include <chrono>
 
 #include "core/enum_build.hpp"
+#include "core/record_check.hpp"
 #include "core/record_reader.hpp"
 #include "lookbook/errors.hpp"
 #include "outdoor/outdoor_tables.hpp"
@@ -21,6 +22,37 @@ Table parseTable(const JsonNode& node) {
   });
   if (table.empty()) node.fail("a table of outing results needs at least one record");
   return table;
+}
+
+// The quick reading of the tables: straight from the parsed document, with no place kept. A
+// document it refuses (core::Refused) is read again by the reading that names places.
+[[gnu::flatten]] OutdoorTables quickTables(core::Element root) {
+  static constexpr std::array<std::string_view, 3> keys = {"normalUiInfo", "srareUiInfo",
+                                                           "limitUiInfo"};
+  static constexpr std::array<Table OutdoorTables::*, 3> tablesByKey = {
+      &OutdoorTables::normalUiInfo, &OutdoorTables::srareUiInfo, &OutdoorTables::limitUiInfo};
+  simdjson::dom::object object;
+  if (root.get_object().get(object) != simdjson::SUCCESS) core::refuse();
+  OutdoorTables tables;
+  std::uint64_t seen = 0;
+  for (auto [key, value] : object) {
+    const std::size_t index = core::keyIndex(keys, key);
+    if (index >= keys.size() || (seen & (std::uint64_t{1} << index)) != 0) core::refuse();
+    seen |= std::uint64_t{1} << index;
+    simdjson::dom::array records;
+    if (value.get_array().get(records) != simdjson::SUCCESS || records.size() == 0) {
+      core::refuse();
+    }
+    Table& table = tables.*tablesByKey[index];
+    table.reserve(records.size());
+    for (core::Element record : records) {
+      auto info = std::make_shared<OutdoorResultInfo>();
+      core::quickFields(record, *info, core::PlainQuick{});
+      table.push_back(std::move(info));
+    }
+  }
+  if (seen != 0b111) core::refuse();
+  return tables;
 }
 
 // An index drawn uniformly from 0 to count - 1, by rejection so that no index is favoured.
@@ -46,6 +78,13 @@ const OutdoorVocabulary& outdoorVocabulary() {
 }
 
 OutdoorTables parseOutdoorTables(const JsonNode& root) {
+  if (root.document() != nullptr) {
+    try {
+      return quickTables(root.element());
+    } catch (const core::Refused&) {
+      // Read again below, so that a fault names its place.
+    }
+  }
   static constexpr std::array<std::string_view, 3> keys = {"normalUiInfo", "srareUiInfo",
                                                            "limitUiInfo"};
   static constexpr std::array<Table OutdoorTables::*, 3> tablesByKey = {

@@ -6,7 +6,9 @@
 #include <optional>
 
 #include "core/enum_build.hpp"
+#include "core/record_check.hpp"
 #include "core/record_reader.hpp"
+#include "core/stored_record.hpp"
 #include "lookbook/errors.hpp"
 
 namespace lookbook {
@@ -135,6 +137,173 @@ void parseSequence(const JsonNode& node, StoryScriptData& script) {
   }
 }
 
+// The quick reading of a script: straight from the parsed document into the compact records,
+// with no place kept for an error. It refuses (core::Refused) what the full reading above
+// refuses and, more strictly, anything it does not read as plainly (a whole number above the
+// signed range): a script it refuses is read again by the full
+// reading, which raises the fault at its place or reads what the quick one would not.
+namespace quick {
+
+using core::Element;
+using core::refuse;
+
+// The index of `key` in `keys` for the next key of an object whose keys so far are `seen`;
+// refuses a key `keys` lacks or one written twice.
+template <std::size_t N>
+std::size_t keyAt(const std::array<std::string_view, N>& keys, std::string_view key,
+                  std::size_t& next, std::uint64_t& seen) {
+  const std::size_t index =
+      next < N && core::sameText(keys[next], key) ? next : core::keyIndex(keys, key);
+  if (index >= N || (seen & bitOf(index)) != 0) refuse();
+  seen |= bitOf(index);
+  next = index + 1;
+  return index;
+}
+
+simdjson::dom::object objectOf(Element element) {
+  simdjson::dom::object object;
+  if (element.get_object().get(object) != simdjson::SUCCESS) refuse();
+  return object;
+}
+
+template <class Record, std::size_t I>
+void readSlot(Element element, core::Stored<Record>& out, core::TextStore& texts) {
+  auto& slot = std::get<I>(out);
+  using Slot = std::remove_cvref_t<decltype(slot)>;
+  if constexpr (std::is_same_v<Slot, core::StoredText>) {
+    std::string_view text;
+    if (element.get_string().get(text) != simdjson::SUCCESS ||
+        texts.size() + text.size() >= core::StoredText::absent) {
+      refuse();
+    }
+    slot = core::StoredText{static_cast<std::uint32_t>(texts.size()),
+                            static_cast<std::uint32_t>(text.size())};
+    texts.append(text);
+  } else if constexpr (std::is_same_v<Slot, std::optional<std::int64_t>>) {
+    slot = core::wholeNumber(element);
+  } else if constexpr (std::is_same_v<Slot, std::optional<double>>) {
+    double value = 0;
+    if (element.get_double().get(value) != simdjson::SUCCESS) refuse();
+    slot = value;
+  } else {
+    static_assert(std::is_same_v<Slot, std::optional<bool>>);
+    bool value = false;
+    if (element.get_bool().get(value) != simdjson::SUCCESS) refuse();
+    slot = value;
+  }
+}
+
+template <class Record>
+void readStored(Element element, core::Stored<Record>& out, core::TextStore& texts) {
+  static constexpr auto& keys = core::keyTableOf<Record>;
+  std::size_t next = 0;
+  std::uint64_t seen = 0;
+  for (auto [key, member] : objectOf(element)) {
+    const Element value = member;  // a lambda may not name a structured binding
+    const std::size_t index = keyAt(keys, key, next, seen);
+    [&]<std::size_t... I>(std::index_sequence<I...>) {
+      auto readIf = [&]<std::size_t J>(std::integral_constant<std::size_t, J>) {
+        if (index != J) return false;
+        readSlot<Record, J>(value, out, texts);
+        return true;
+      };
+      (readIf(std::integral_constant<std::size_t, I>{}) || ...);
+    }
+    (std::make_index_sequence<core::stored::fieldCount<Record>>());
+  }
+  if ((core::requiredKeysOf<Record>() & ~seen) != 0) refuse();
+}
+
+template <class Group>
+std::uint32_t addGroup(std::vector<core::Stored<Group>>& table, Element element,
+                       core::TextStore& texts) {
+  readStored<Group>(element, table.emplace_back(), texts);
+  return static_cast<std::uint32_t>(table.size() - 1);
+}
+
+StoryCommand readCommand(Element element, StoryScriptData& script) {
+  StoryCommand command;
+  std::size_t next = 0;
+  std::uint64_t seen = 0;
+  for (auto [key, member] : objectOf(element)) {
+    switch (keyAt(commandKeys, key, next, seen)) {
+      case 0: {
+        std::string_view name;
+        if (member.get_string().get(name) != simdjson::SUCCESS) refuse();
+        if (auto id = commandIdOf(name)) {
+          command.id = *id;
+        } else {
+          command.unresolvedName = static_cast<std::uint32_t>(script.unresolvedNames.size());
+          script.unresolvedNames.emplace_back(name);
+        }
+        break;
+      }
+      case 1:
+        command.data = addGroup<StoryDataParam>(script.dataGroups, member, script.texts);
+        break;
+      case 2:
+        command.character =
+            addGroup<StoryCharacterParam>(script.characterGroups, member, script.texts);
+        break;
+      case 3:
+        command.animation =
+            addGroup<StoryAnimationParam>(script.animationGroups, member, script.texts);
+        break;
+      default:
+        command.subparameter =
+            addGroup<StorySubParam>(script.subparameterGroups, member, script.texts);
+        break;
+    }
+  }
+  if ((seen & bitOf(0)) == 0) refuse();
+  return command;
+}
+
+void readSequence(Element element, StoryScriptData& script) {
+  std::size_t next = 0;
+  std::uint64_t seen = 0;
+  std::int64_t number = 0;
+  bool writtenFractional = false;
+  simdjson::dom::array commands;
+  for (auto [key, member] : objectOf(element)) {
+    if (keyAt(sequenceKeys, key, next, seen) == 0) {
+      number = core::wholeNumber(member);
+      writtenFractional = member.type() == simdjson::dom::element_type::DOUBLE;
+      if (number < 1) refuse();
+    } else if (member.get_array().get(commands) != simdjson::SUCCESS) {
+      refuse();
+    }
+  }
+  if (seen != (bitOf(0) | bitOf(1))) refuse();
+  const std::size_t first = script.commandCount();
+  for (Element command : commands) script.addCommand(readCommand(command, script));
+  const std::size_t count = script.commandCount() - first;
+  if (count == 0 || count > maxCommandsPerSequence) refuse();
+  if (!script.addSequence(number, writtenFractional, first, count)) refuse();
+}
+
+[[gnu::flatten]] StoryScriptData readScript(Element root) {
+  static constexpr std::array<std::string_view, 1> rootKeys = {"sequences"};
+  simdjson::dom::array list;
+  std::size_t next = 0;
+  std::uint64_t seen = 0;
+  for (auto [key, member] : objectOf(root)) {
+    keyAt(rootKeys, key, next, seen);
+    if (member.get_array().get(list) != simdjson::SUCCESS) refuse();
+  }
+  if (seen == 0) refuse();
+  StoryScriptData script;
+  const std::size_t count = list.size();
+  script.reserve(count, 2 * count);
+  script.dataGroups.reserve(count);
+  script.characterGroups.reserve(count);
+  script.texts.reserve(128 * count);
+  for (Element sequence : list) readSequence(sequence, script);
+  return script;
+}
+
+}  // namespace quick
+
 }  // namespace
 
 std::string StorySequence::logText() const {
@@ -211,6 +380,13 @@ StoryCommandParam StoryScriptData::paramOf(const StoryCommand& command) const {
 }
 
 StoryScriptData parseStoryScript(const JsonNode& root) {
+  if (root.document() != nullptr) {
+    try {
+      return quick::readScript(root.element());
+    } catch (const core::Refused&) {
+      // Read again below, so that a fault names its place as the full reading finds it.
+    }
+  }
   static constexpr std::array<std::string_view, 1> rootKeys = {"sequences"};
   std::optional<JsonNode> list;
   const std::uint64_t seen = root.visitMembers(
