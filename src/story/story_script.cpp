@@ -4,6 +4,7 @@
 #include <array>
 #include <cmath>
 #include <optional>
+#include <type_traits>
 
 #include "core/enum_build.hpp"
 #include "core/record_check.hpp"
@@ -77,37 +78,48 @@ std::uint32_t addGroup(std::vector<core::Stored<Group>>& table, const JsonNode& 
   return static_cast<std::uint32_t>(table.size() - 1);
 }
 
+// Gives a command its id where the vocabulary has its name; else keeps the name, which fails
+// only when its sequence runs.
+void nameCommand(StoryCommand& command, StoryScriptData& script, std::string_view name) {
+  if (auto id = commandIdOf(name)) {
+    command.id = *id;
+  } else {
+    command.unresolvedName = static_cast<std::uint32_t>(script.unresolvedNames.size());
+    script.unresolvedNames.emplace_back(name);
+  }
+}
+
+// Files the parameter group of the command key at `index` (1 data, 2 character, 3 animation,
+// 4 subparameter): `add(std::type_identity<Group>{}, table)` reads it into its table, as the
+// reading at hand reads a group, and gives its index there.
+template <class Add>
+void addCommandGroup(StoryCommand& command, StoryScriptData& script, std::size_t index, Add&& add) {
+  switch (index) {
+    case 1: command.data = add(std::type_identity<StoryDataParam>{}, script.dataGroups); break;
+    case 2:
+      command.character = add(std::type_identity<StoryCharacterParam>{}, script.characterGroups);
+      break;
+    case 3:
+      command.animation = add(std::type_identity<StoryAnimationParam>{}, script.animationGroups);
+      break;
+    default:
+      command.subparameter = add(std::type_identity<StorySubParam>{}, script.subparameterGroups);
+      break;
+  }
+}
+
 StoryCommand parseCommand(const JsonNode& node, StoryScriptData& script) {
   StoryCommand command;
   const std::uint64_t seen =
       node.visitMembers(commandKeys, [&](std::size_t index, const JsonNode& member) {
-        switch (index) {
-          case 0: {
-            std::string_view name = member.asText();
-            if (auto id = commandIdOf(name)) {
-              command.id = *id;
-            } else {
-              command.unresolvedName = static_cast<std::uint32_t>(script.unresolvedNames.size());
-              script.unresolvedNames.emplace_back(name);
-            }
-            break;
-          }
-          case 1:
-            command.data = addGroup<StoryDataParam>(script.dataGroups, member, script.texts);
-            break;
-          case 2:
-            command.character =
-                addGroup<StoryCharacterParam>(script.characterGroups, member, script.texts);
-            break;
-          case 3:
-            command.animation =
-                addGroup<StoryAnimationParam>(script.animationGroups, member, script.texts);
-            break;
-          default:
-            command.subparameter =
-                addGroup<StorySubParam>(script.subparameterGroups, member, script.texts);
-            break;
+        if (index == 0) {
+          nameCommand(command, script, member.asText());
+          return;
         }
+        addCommandGroup(command, script, index,
+                        [&]<class Group>(std::type_identity<Group>, auto& table) {
+                          return addGroup<Group>(table, member, script.texts);
+                        });
       });
   node.requireKeys(commandKeys, seen, bitOf(0));
   return command;
@@ -226,34 +238,18 @@ StoryCommand readCommand(Element element, StoryScriptData& script) {
   std::size_t next = 0;
   std::uint64_t seen = 0;
   for (auto [key, member] : objectOf(element)) {
-    switch (keyAt(commandKeys, key, next, seen)) {
-      case 0: {
-        std::string_view name;
-        if (member.get_string().get(name) != simdjson::SUCCESS) refuse();
-        if (auto id = commandIdOf(name)) {
-          command.id = *id;
-        } else {
-          command.unresolvedName = static_cast<std::uint32_t>(script.unresolvedNames.size());
-          script.unresolvedNames.emplace_back(name);
-        }
-        break;
-      }
-      case 1:
-        command.data = addGroup<StoryDataParam>(script.dataGroups, member, script.texts);
-        break;
-      case 2:
-        command.character =
-            addGroup<StoryCharacterParam>(script.characterGroups, member, script.texts);
-        break;
-      case 3:
-        command.animation =
-            addGroup<StoryAnimationParam>(script.animationGroups, member, script.texts);
-        break;
-      default:
-        command.subparameter =
-            addGroup<StorySubParam>(script.subparameterGroups, member, script.texts);
-        break;
+    const Element value = member;  // a lambda may not name a structured binding
+    const std::size_t index = keyAt(commandKeys, key, next, seen);
+    if (index == 0) {
+      std::string_view name;
+      if (value.get_string().get(name) != simdjson::SUCCESS) refuse();
+      nameCommand(command, script, name);
+      continue;
     }
+    addCommandGroup(command, script, index,
+                    [&]<class Group>(std::type_identity<Group>, auto& table) {
+                      return addGroup<Group>(table, value, script.texts);
+                    });
   }
   if ((seen & bitOf(0)) == 0) refuse();
   return command;
