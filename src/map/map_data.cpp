@@ -9,6 +9,7 @@
 #include <set>
 #include <vector>
 
+#include "core/flatten.hpp"
 #include "core/record_check.hpp"
 #include "core/record_reader.hpp"
 #include "lookbook/errors.hpp"
@@ -536,7 +537,7 @@ std::size_t placesOf(const std::vector<KeptEntry>& entries) {
 }
 
 // Checks a module whole and keeps it compactly; raises Refused for a module the checks refuse.
-[[gnu::flatten]] MapData keepMapData(const JsonNode& root) {
+LOOKBOOK_FLATTEN MapData keepMapData(const JsonNode& root) {
   const core::Element element = root.element();
   core::checkFields<ModuleKeys>(element, core::PlainChecks{},
                                 [](std::size_t, core::Element) { return true; });

@@ -3,6 +3,7 @@
 #include <array>
 #include <optional>
 
+#include "core/flatten.hpp"
 #include "core/record_check.hpp"
 #include "core/record_reader.hpp"
 #include "lookbook/errors.hpp"
@@ -100,7 +101,7 @@ std::string textOf(Element element) {
   return std::string(text);
 }
 
-[[gnu::flatten]] NpcSheet readSheet(Element root) {
+LOOKBOOK_FLATTEN NpcSheet readSheet(Element root) {
   static constexpr std::array<std::string_view, 4> keys = {"logsGetSerifTable", "seriflist",
                                                            "serif", "offset"};
   static constexpr std::array<std::string_view, 4> entryKeys = {"id", "group", "serif",

@@ -2,6 +2,7 @@
 #include <chrono>
 
 #include "core/enum_build.hpp"
+#include "core/flatten.hpp"
 #include "core/record_check.hpp"
 #include "core/record_reader.hpp"
 #include "lookbook/errors.hpp"
@@ -26,7 +27,7 @@ Table parseTable(const JsonNode& node) {
 
 // The quick reading of the tables: straight from the parsed document, with no place kept. A
 // document it refuses (core::Refused) is read again by the reading that names places.
-[[gnu::flatten]] OutdoorTables quickTables(core::Element root) {
+LOOKBOOK_FLATTEN OutdoorTables quickTables(core::Element root) {
   static constexpr std::array<std::string_view, 3> keys = {"normalUiInfo", "srareUiInfo",
                                                            "limitUiInfo"};
   static constexpr std::array<Table OutdoorTables::*, 3> tablesByKey = {

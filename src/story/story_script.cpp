@@ -7,6 +7,7 @@
 #include <type_traits>
 
 #include "core/enum_build.hpp"
+#include "core/flatten.hpp"
 #include "core/record_check.hpp"
 #include "core/record_reader.hpp"
 #include "core/stored_record.hpp"
@@ -278,7 +279,7 @@ void readSequence(Element element, StoryScriptData& script) {
   if (!script.addSequence(number, writtenFractional, first, count)) refuse();
 }
 
-[[gnu::flatten]] StoryScriptData readScript(Element root) {
+LOOKBOOK_FLATTEN StoryScriptData readScript(Element root) {
   static constexpr std::array<std::string_view, 1> rootKeys = {"sequences"};
   simdjson::dom::array list;
   std::size_t next = 0;
